@@ -1,0 +1,1 @@
+namespace qx { int cli_placeholder() { return 0; } }
