@@ -1,0 +1,281 @@
+#include "platform/scene.hpp"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine.hpp"
+#include "platform/math.hpp"
+
+namespace qx {
+
+namespace {
+std::uint64_t next_stamp = 0;
+}
+
+// ---- Component ----
+
+Engine& Component::engine() const { return game_object_->engine(); }
+
+std::string_view Component::type_name() const { return type_ ? std::string_view(type_->name) : "Component"; }
+
+void Component::set_enabled(bool on) {
+    if (enabled_ == on || dynamic_cast<Transform*>(this)) return;
+    enabled_ = on;
+    if (!game_object_->active_in_hierarchy() || destroy_marked_) return;
+    if (on && !live_) game_object_->engine().go_live(*this);
+    if (!on && live_) game_object_->engine().go_dead(*this);
+}
+
+// ---- Behaviour ----
+
+RoutineHandle Behaviour::start_routine(Routine routine) {
+    if (!game_object().active_in_hierarchy()) {
+        engine().report_error(this, "start_routine", "cannot start a routine on an inactive object");
+        return {};
+    }
+    return RoutineHandle(engine().routines().start(std::move(routine), this));
+}
+
+void Behaviour::stop_routine(RoutineHandle handle) {
+    if (handle.id() != 0) engine().routines().stop(handle.id());
+}
+
+void Behaviour::stop_all_routines() { engine().routines().stop_owned_by(this); }
+
+bool Behaviour::routine_running(RoutineHandle handle) const {
+    return handle.id() != 0 && engine().routines().running(handle.id());
+}
+
+void Behaviour::invoke(std::string_view operation, float delay) { engine().schedule_invoke(*this, operation, delay, 0); }
+
+void Behaviour::invoke_repeating(std::string_view operation, float delay, float interval) {
+    engine().schedule_invoke(*this, operation, delay, interval);
+}
+
+void Behaviour::cancel_invoke(std::string_view operation) { engine().cancel_invoke(*this, operation); }
+
+void Behaviour::cancel_invoke() { engine().cancel_invoke(*this, {}); }
+
+bool Behaviour::is_invoking(std::string_view operation) const { return engine().is_invoking(*this, operation); }
+
+// ---- Transform ----
+
+void Transform::mark_dirty() {
+    stamp_ = ++next_stamp;
+    if (dirty_) return;  // a dirty transform's descendants are dirty already
+    dirty_ = true;
+    for (Transform* c : children_) c->mark_dirty();
+}
+
+void Transform::set_local_position(glm::vec3 p) {
+    local_position_ = p;
+    mark_dirty();
+}
+
+void Transform::set_local_rotation(glm::quat r) {
+    local_rotation_ = glm::normalize(r);
+    mark_dirty();
+}
+
+void Transform::set_local_scale(glm::vec3 s) {
+    local_scale_ = s;
+    mark_dirty();
+}
+
+const glm::mat4& Transform::local_to_world() const {
+    if (dirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                          glm::scale(glm::mat4(1.0f), local_scale_);
+        world_ = parent_ ? parent_->local_to_world() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+
+glm::vec3 Transform::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_; }
+
+void Transform::set_position(glm::vec3 p) {
+    set_local_position(parent_ ? glm::vec3(parent_->world_to_local() * glm::vec4(p, 1)) : p);
+}
+
+void Transform::set_rotation(glm::quat r) {
+    set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+}
+
+void Transform::set_position_and_rotation(glm::vec3 p, glm::quat r) {
+    if (parent_) {
+        local_position_ = glm::vec3(parent_->world_to_local() * glm::vec4(p, 1));
+        local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
+    } else {
+        local_position_ = p;
+        local_rotation_ = glm::normalize(r);
+    }
+    mark_dirty();
+}
+
+glm::vec3 Transform::euler_angles() const { return to_euler(rotation()); }
+void Transform::set_euler_angles(glm::vec3 d) { set_rotation(from_euler(d)); }
+glm::vec3 Transform::local_euler_angles() const { return to_euler(local_rotation_); }
+void Transform::set_local_euler_angles(glm::vec3 d) { set_local_rotation(from_euler(d)); }
+
+void Transform::translate(glm::vec3 delta, bool world_space) {
+    set_position(position() + (world_space ? delta : rotation() * delta));
+}
+
+void Transform::rotate(glm::vec3 euler_degrees, bool world_space) {
+    glm::quat q = from_euler(euler_degrees);
+    if (world_space) set_rotation(q * rotation());
+    else set_local_rotation(local_rotation_ * q);
+}
+
+void Transform::look_at(glm::vec3 target, glm::vec3 up) {
+    glm::vec3 dir = target - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    set_rotation(look_rotation(dir, up));
+}
+
+int Transform::sibling_index() const {
+    if (parent_) {
+        auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+        return static_cast<int>(it - parent_->children_.begin());
+    }
+    const auto& roots = game_object().engine().roots();
+    auto it = std::find(roots.begin(), roots.end(), &game_object());
+    return it == roots.end() ? -1 : static_cast<int>(it - roots.begin());
+}
+
+void Transform::set_parent(Transform* parent, bool world_position_stays) {
+    if (parent == parent_) return;
+    Engine& engine = game_object().engine();
+    if (parent && parent->is_child_of(*this)) {
+        engine.log().error(game_object().path() + ": cannot become a child of its own descendant " +
+                           parent->game_object().path());
+        return;
+    }
+    glm::vec3 wp = position();
+    glm::quat wr = rotation();
+    glm::vec3 ws = lossy_scale();
+    if (parent_) {
+        std::erase(parent_->children_, this);
+    } else {
+        std::erase(engine.roots_, &game_object());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    else engine.roots_.push_back(&game_object());
+    if (world_position_stays) {
+        if (parent_) {
+            local_position_ = glm::vec3(parent_->world_to_local() * glm::vec4(wp, 1));
+            local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
+            glm::vec3 ps = parent_->lossy_scale();
+            local_scale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                     ps.z != 0 ? ws.z / ps.z : ws.z);
+        } else {
+            local_position_ = wp;
+            local_rotation_ = wr;
+            local_scale_ = ws;
+        }
+    }
+    dirty_ = false;  // force the walk below to reach every descendant
+    mark_dirty();
+    GameObject* go = &game_object();
+    engine.refresh_activation({&go, 1});
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_) {
+            if (c->game_object().name == part) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return const_cast<Transform*>(at);
+}
+
+bool Transform::is_child_of(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engine_(&engine) {
+    transform_ = static_cast<Transform*>(attach(std::make_unique<Transform>(), find_type_info(typeid(Transform)), 0));
+}
+
+GameObject::~GameObject() {
+    // Components go first, newest first, while the object is still whole.
+    while (!components_.empty()) components_.pop_back();
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint16_t hooks) {
+    Component* raw = c.get();
+    raw->game_object_ = this;
+    raw->type_ = type;
+    raw->hooks_ = hooks;
+    components_.push_back(std::move(c));
+    engine_->component_attached(*raw);
+    return raw;
+}
+
+Component* GameObject::add_component(const TypeInfo& type) {
+    if (!type.create) {
+        engine_->log().error(path() + ": the component type " + type.name + " cannot be added");
+        return nullptr;
+    }
+    return type.create(*this);
+}
+
+void GameObject::set_tag(std::string_view tag) {
+    if (tag == tag_) return;
+    auto& old = engine_->by_tag_[tag_];
+    std::erase(old, this);
+    tag_ = std::string(tag);
+    engine_->by_tag_[tag_].push_back(this);
+}
+
+void GameObject::set_active(bool active) {
+    if (active == active_self_) return;
+    active_self_ = active;
+    GameObject* self = this;
+    engine_->refresh_activation({&self, 1});
+}
+
+std::string GameObject::path() const {
+    std::string p = name;
+    for (const Transform* t = transform_->parent(); t; t = t->parent()) {
+        const GameObject& g = t->game_object();
+        if (&g == engine_->templates_ || &g == engine_->staging_) break;
+        p = g.name + "/" + p;
+    }
+    return p;
+}
+
+bool GameObject::is_template() const {
+    for (const Transform* t = transform_; t; t = t->parent()) {
+        if (&t->game_object() == engine_->templates_) return true;
+    }
+    return false;
+}
+
+}  // namespace qx

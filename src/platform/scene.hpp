@@ -1,0 +1,305 @@
+#pragma once
+// The object model: game objects with a transform and components, behaviours with hooks.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/object.hpp"
+#include "platform/routine.hpp"
+
+namespace qx {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+class Gui;
+struct Collision;
+struct TypeInfo;
+
+// Which per-frame hooks a component type overrides; only those join the engine's hook lists.
+enum HookBits : std::uint16_t {
+    hook_update = 1 << 0,
+    hook_late_update = 1 << 1,
+    hook_fixed_update = 1 << 2,
+    hook_gui = 1 << 3,
+};
+inline constexpr int hook_list_count = 4;
+
+class Component : public Object {
+public:
+    GameObject& game_object() const { return *game_object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool compare_tag(std::string_view tag) const;
+
+    // The registered type, or null for a type that was never registered.
+    const TypeInfo* type_info() const { return type_; }
+    std::string_view type_name() const;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    bool is_active_and_enabled() const { return live_; }
+
+    template <class T>
+    T* get_component() const;
+
+    virtual void awake() {}
+    virtual void on_enable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void fixed_update() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+    virtual void on_trigger_enter(Collider&) {}
+    virtual void on_trigger_stay(Collider&) {}
+    virtual void on_trigger_exit(Collider&) {}
+    virtual void on_collision_enter(const Collision&) {}
+    virtual void on_particle_collision(GameObject&) {}
+    virtual void on_gui(Gui&) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* game_object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    std::uint16_t hooks_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool start_queued_ = false;
+    bool live_ = false;  // on_enable delivered and on_disable not yet
+    bool destroy_marked_ = false;
+    std::int32_t list_index_[hook_list_count] = {-1, -1, -1, -1};
+};
+
+// A game behaviour: a component that can run timed sequences and named delayed calls.
+class Behaviour : public Component {
+public:
+    RoutineHandle start_routine(Routine routine);
+    void stop_routine(RoutineHandle handle);
+    void stop_all_routines();
+    bool routine_running(RoutineHandle handle) const;
+
+    // Calls the operation of that name (taking no arguments) after delay seconds of game time,
+    // even while the object is inactive; dropped when this behaviour is destroyed.
+    void invoke(std::string_view operation, float delay);
+    void invoke_repeating(std::string_view operation, float delay, float interval);
+    void cancel_invoke(std::string_view operation);
+    void cancel_invoke();
+    bool is_invoking(std::string_view operation) const;
+};
+
+template <class T>
+constexpr std::uint16_t hook_mask() {
+    std::uint16_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::update), decltype(&Component::update)>) m |= hook_update;
+    if constexpr (!std::is_same_v<decltype(&T::late_update), decltype(&Component::late_update)>) m |= hook_late_update;
+    if constexpr (!std::is_same_v<decltype(&T::fixed_update), decltype(&Component::fixed_update)>) m |= hook_fixed_update;
+    if constexpr (!std::is_same_v<decltype(&T::on_gui), decltype(&Component::on_gui)>) m |= hook_gui;
+    return m;
+}
+
+// Position, rotation and scale relative to the parent; y up, +z forward, +x right.
+class Transform final : public Component {
+public:
+    glm::vec3 local_position() const { return local_position_; }
+    glm::quat local_rotation() const { return local_rotation_; }
+    glm::vec3 local_scale() const { return local_scale_; }
+    void set_local_position(glm::vec3 p);
+    void set_local_rotation(glm::quat r);
+    void set_local_scale(glm::vec3 s);
+
+    glm::vec3 position() const { return glm::vec3(local_to_world()[3]); }
+    glm::quat rotation() const;
+    glm::vec3 lossy_scale() const;
+    void set_position(glm::vec3 p);
+    void set_rotation(glm::quat r);
+    void set_position_and_rotation(glm::vec3 p, glm::quat r);
+
+    // Euler angles in degrees, each in [0, 360).
+    glm::vec3 euler_angles() const;
+    void set_euler_angles(glm::vec3 degrees);
+    glm::vec3 local_euler_angles() const;
+    void set_local_euler_angles(glm::vec3 degrees);
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    const glm::mat4& local_to_world() const;
+    glm::mat4 world_to_local() const { return glm::inverse(local_to_world()); }
+    glm::vec3 transform_point(glm::vec3 p) const { return glm::vec3(local_to_world() * glm::vec4(p, 1)); }
+    glm::vec3 inverse_transform_point(glm::vec3 p) const { return glm::vec3(world_to_local() * glm::vec4(p, 1)); }
+    glm::vec3 transform_direction(glm::vec3 d) const { return rotation() * d; }
+    glm::vec3 inverse_transform_direction(glm::vec3 d) const { return glm::inverse(rotation()) * d; }
+
+    void translate(glm::vec3 delta, bool world_space = false);
+    void rotate(glm::vec3 euler_degrees, bool world_space = false);
+    void look_at(glm::vec3 target, glm::vec3 up = {0, 1, 0});
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose by default, like moving a real object into a box.
+    void set_parent(Transform* parent, bool world_position_stays = true);
+    std::size_t child_count() const { return children_.size(); }
+    Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int sibling_index() const;
+    // "A/B/C" below this transform; finds inactive children too.
+    Transform* find(std::string_view relative_path) const;
+    // True when this is ancestor or lies below it.
+    bool is_child_of(const Transform& ancestor) const;
+    Transform& root();
+
+    // Raised whenever the world pose of this transform may have changed.
+    std::uint64_t change_stamp() const { return stamp_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class SceneLoader;
+    void mark_dirty();
+    glm::vec3 local_position_{0.0f};
+    glm::quat local_rotation_{1, 0, 0, 0};
+    glm::vec3 local_scale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable glm::mat4 world_{1.0f};
+    mutable bool dirty_ = true;
+    std::uint64_t stamp_ = 0;
+};
+
+class GameObject final : public Object {
+public:
+    std::string name;
+
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string_view tag);
+    bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+    int layer = 0;
+
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
+    void set_active(bool active);
+
+    Transform& transform() const { return *transform_; }
+    Engine& engine() const { return *engine_; }
+    // "A/B/C" from the top-level object.
+    std::string path() const;
+    bool is_template() const;
+    std::uint64_t creation_order() const { return creation_order_; }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component* add_component(const TypeInfo& type);
+    template <class T>
+    T* add_component();
+    template <class T>
+    T* get_component() const;
+    template <class T>
+    std::vector<T*> get_components() const;
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) const;
+    template <class T>
+    std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+    template <class T>
+    T* get_component_in_parent() const;
+
+    ~GameObject() override;
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class SceneLoader;
+    explicit GameObject(Engine& engine, std::string name);
+    Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint16_t hooks);
+
+    Engine* engine_;
+    Transform* transform_;
+    std::string tag_ = "Untagged";
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;
+    bool destroy_marked_ = false;
+    bool keep_on_load_ = false;
+    std::uint64_t creation_order_ = 0;
+    std::size_t store_index_ = 0;
+};
+
+const TypeInfo* find_type_info(const std::type_info& type);
+
+template <class T>
+T* GameObject::add_component() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return static_cast<T*>(attach(std::make_unique<T>(), find_type_info(typeid(T)), hook_mask<T>()));
+}
+
+template <class T>
+T* GameObject::get_component() const {
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_marked_) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::get_components() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_marked_) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::get_component_in_children(bool include_inactive) const {
+    if (!include_inactive && !active_in_hierarchy_) return nullptr;
+    if (T* t = get_component<T>()) return t;
+    for (Transform* child : transform_->children()) {
+        if (T* t = child->game_object().get_component_in_children<T>(include_inactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::get_components_in_children(bool include_inactive) const {
+    std::vector<T*> out;
+    if (!include_inactive && !active_in_hierarchy_) return out;
+    for (T* t : get_components<T>()) out.push_back(t);
+    for (Transform* child : transform_->children()) {
+        for (T* t : child->game_object().get_components_in_children<T>(include_inactive)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::get_component_in_parent() const {
+    for (const Transform* t = transform_; t; t = t->parent()) {
+        if (T* c = t->game_object().get_component<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Component::get_component() const {
+    return game_object_->get_component<T>();
+}
+
+inline Transform& Component::transform() const { return game_object_->transform(); }
+inline const std::string& Component::name() const { return game_object_->name; }
+inline const std::string& Component::tag() const { return game_object_->tag(); }
+inline bool Component::compare_tag(std::string_view tag) const { return game_object_->compare_tag(tag); }
+
+}  // namespace qx

@@ -1,0 +1,415 @@
+#include "platform/scene_file.hpp"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/engine.hpp"
+#include "platform/math.hpp"
+
+namespace qx {
+
+std::string describe_json_position(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+namespace {
+
+bool read_file(const std::string& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+bool parse_json(const std::string& text, const std::string& file, Json& out, std::string& error) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
+        error = file + ": " + describe_json_position(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + what;
+        return false;
+    }
+}
+
+}  // namespace
+
+// Builds objects from JSON, first their tree and components, then (once every object of the
+// file exists) their fields, so references may point forwards.
+class SceneBuilder : public LoadContext {
+public:
+    SceneBuilder(Engine& engine, std::string file, GameObject* prefab_root_holder)
+        : engine_(engine), file_(std::move(file)), prefab_mode_(prefab_root_holder != nullptr) {}
+
+    GameObject* build(const Json& j, Transform* parent, const std::string& where);
+    bool apply_fields();
+    void set_scene_roots(std::vector<GameObject*> roots) { scene_roots_ = std::move(roots); }
+    void set_prefab_root(GameObject* root) { prefab_root_ = root; }
+    const std::string& error() const { return error_; }
+
+    GameObject* find_object(std::string_view path, std::string& error) override;
+    GameObject* find_template(std::string_view name, std::string& error) override {
+        return engine_.prefab(name, &error);
+    }
+    Engine& engine() override { return engine_; }
+    std::uint32_t origin() override { return ObjectTable::instance().add_origin(origin_); }
+
+private:
+    struct PendingComponent {
+        Component* component;
+        const Json* json;
+        std::string where;
+    };
+    struct PendingOverride {
+        GameObject* instance;
+        std::string key;
+        const Json* value;
+        std::string where;
+    };
+    bool fail(const std::string& where, const std::string& what) {
+        if (error_.empty()) error_ = file_ + ": " + where + ": " + what;
+        return false;
+    }
+    bool apply_common(GameObject& go, const Json& j, const std::string& where);
+    bool add_components(GameObject& go, const Json& list, const std::string& where);
+    bool set_field(Component& c, const std::string& field, const Json& value, const std::string& where);
+
+    Engine& engine_;
+    std::string file_;
+    bool prefab_mode_;
+    GameObject* prefab_root_ = nullptr;
+    std::vector<GameObject*> scene_roots_;
+    std::vector<PendingComponent> components_;
+    std::vector<PendingOverride> overrides_;
+    std::string error_;
+    std::string origin_;
+};
+
+namespace {
+const std::set<std::string, std::less<>> object_keys = {"name", "tag", "layer", "active", "position", "rotation",
+                                                        "scale", "children", "components", "prefab", "set"};
+
+}  // namespace
+
+GameObject* SceneBuilder::build(const Json& j, Transform* parent, const std::string& where) {
+    if (!j.is_object()) return fail(where, "expected an object, got " + json_kind(j)), nullptr;
+    for (const auto& [key, value] : j.items()) {
+        if (!object_keys.count(key)) return fail(where, key + ": unknown key (expected one of name, tag, layer, active, position, rotation, scale, children, components, prefab, set)"), nullptr;
+    }
+    std::string name;
+    if (j.contains("name")) {
+        if (!j["name"].is_string() || j["name"].get<std::string>().empty())
+            return fail(where, "name: expected a non-empty text, got " + json_kind(j["name"])), nullptr;
+        name = j["name"].get<std::string>();
+        if (name.find('/') != std::string::npos) return fail(where, "name: \"" + name + "\" may not contain a slash"), nullptr;
+    }
+    GameObject* go = nullptr;
+    if (j.contains("prefab")) {
+        if (!j["prefab"].is_string()) return fail(where, "prefab: expected a prefab name, got " + json_kind(j["prefab"])), nullptr;
+        std::string err;
+        GameObject* tmpl = engine_.prefab(j["prefab"].get<std::string>(), &err);
+        if (!tmpl) return fail(where, "prefab: " + err), nullptr;
+        go = &engine_.clone(*tmpl, parent);
+        if (!name.empty()) go->name = name;
+    } else {
+        if (name.empty()) return fail(where, "name: every object needs one"), nullptr;
+        go = &engine_.create_object(name, parent);
+    }
+    std::string path = where.starts_with("[") ? go->name : where;
+    if (!apply_common(*go, j, path)) return nullptr;
+    if (j.contains("components") && !add_components(*go, j["components"], path)) return nullptr;
+    if (j.contains("set")) {
+        if (!j["set"].is_object()) return fail(path, "set: expected an object of \"child/path:Type.field\": value"), nullptr;
+        if (!j.contains("prefab")) return fail(path, "set: only a prefab instance takes overrides"), nullptr;
+        for (const auto& [key, value] : j["set"].items()) overrides_.push_back({go, key, &value, path});
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) return fail(path, "children: expected a list of objects"), nullptr;
+        for (std::size_t i = 0; i < j["children"].size(); ++i) {
+            const Json& child = j["children"][i];
+            std::string child_name = child.is_object() && child.contains("name") && child["name"].is_string()
+                                         ? child["name"].get<std::string>()
+                                         : "children[" + std::to_string(i) + "]";
+            if (!build(child, &go->transform(), path + "/" + child_name)) return nullptr;
+        }
+    }
+    return go;
+}
+
+bool SceneBuilder::apply_common(GameObject& go, const Json& j, const std::string& where) {
+    LoadContext& ctx = *this;
+    if (j.contains("tag")) {
+        if (!j["tag"].is_string() || j["tag"].get<std::string>().empty()) return fail(where, "tag: expected a non-empty text");
+        go.set_tag(j["tag"].get<std::string>());
+    }
+    if (j.contains("layer")) {
+        if (!j["layer"].is_string()) return fail(where, "layer: expected a layer name, got " + json_kind(j["layer"]));
+        int layer = engine_.add_layer(j["layer"].get<std::string>());
+        if (layer < 0) return fail(where, "layer: no room for another layer (32 at most)");
+        go.layer = layer;
+    }
+    if (j.contains("active")) {
+        if (!j["active"].is_boolean()) return fail(where, "active: expected true or false, got " + json_kind(j["active"]));
+        go.set_active(j["active"].get<bool>());  // below the staging holder: no hooks run yet
+    }
+    Transform& t = go.transform();
+    if (j.contains("position")) {
+        glm::vec3 p;
+        if (auto e = FieldCodec<glm::vec3>::from_json(p, j["position"], ctx); !e.empty()) return fail(where, "position: " + e);
+        t.set_local_position(p);
+    }
+    if (j.contains("rotation")) {
+        glm::quat r;
+        if (auto e = FieldCodec<glm::quat>::from_json(r, j["rotation"], ctx); !e.empty()) return fail(where, "rotation: " + e);
+        t.set_local_rotation(r);
+    }
+    if (j.contains("scale")) {
+        glm::vec3 s;
+        if (j["scale"].is_number()) s = glm::vec3(j["scale"].get<float>());
+        else if (auto e = FieldCodec<glm::vec3>::from_json(s, j["scale"], ctx); !e.empty()) return fail(where, "scale: " + e);
+        t.set_local_scale(s);
+    }
+    return true;
+}
+
+bool SceneBuilder::add_components(GameObject& go, const Json& list, const std::string& where) {
+    if (!list.is_array()) return fail(where, "components: expected a list");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& cj = list[i];
+        std::string at = "components[" + std::to_string(i) + "]";
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            return fail(where, at + ": expected an object with a \"type\"");
+        std::string type_name = cj["type"].get<std::string>();
+        const TypeInfo* type = engine_.registry().find(type_name);
+        if (!type) return fail(where, at + ": unknown component type \"" + type_name + "\"");
+        if (type_name == "Transform") return fail(where, at + ": every object has its Transform already");
+        if (!type->create) return fail(where, at + ": the component type " + type_name + " cannot be placed in a scene");
+        Component* c = type->create(go);
+        components_.push_back({c, &cj, where});
+    }
+    return true;
+}
+
+bool SceneBuilder::set_field(Component& c, const std::string& field, const Json& value, const std::string& where) {
+    const TypeInfo& type = *c.type_info();
+    std::string label = type.name + "." + field;
+    if (field == "enabled") {
+        if (!value.is_boolean()) return fail(where, label + ": expected true or false, got " + json_kind(value));
+        c.set_enabled(value.get<bool>());
+        return true;
+    }
+    const FieldInfo* f = type.field(field);
+    if (!f) return fail(where, label + ": " + type.name + " has no such field");
+    origin_ = where + ":" + label;
+    if (auto e = f->from_json(c, value, *this); !e.empty()) return fail(where, label + ": " + e);
+    return true;
+}
+
+bool SceneBuilder::apply_fields() {
+    for (const PendingComponent& p : components_) {
+        for (const auto& [key, value] : p.json->items()) {
+            if (key == "type") continue;
+            if (!set_field(*p.component, key, value, p.where)) return false;
+        }
+    }
+    for (const PendingOverride& o : overrides_) {
+        // "Child/Path:Type.field", the path relative to the instance ("" for the instance itself).
+        auto colon = o.key.rfind(':');
+        auto dot = o.key.find('.', colon == std::string::npos ? 0 : colon);
+        if (colon == std::string::npos || dot == std::string::npos)
+            return fail(o.where, "set: \"" + o.key + "\": expected \"child/path:Type.field\"");
+        std::string path = o.key.substr(0, colon);
+        std::string type_name = o.key.substr(colon + 1, dot - colon - 1);
+        std::string field = o.key.substr(dot + 1);
+        Transform* t = path.empty() ? &o.instance->transform() : o.instance->transform().find(path);
+        if (!t) return fail(o.where, "set: \"" + o.key + "\": no child \"" + path + "\"");
+        Component* target = nullptr;
+        for (const auto& c : t->game_object().components()) {
+            if (c->type_info() && c->type_info()->name == type_name) {
+                target = c.get();
+                break;
+            }
+        }
+        if (!target) return fail(o.where, "set: \"" + o.key + "\": \"" + t->game_object().path() + "\" has no " + type_name);
+        if (!set_field(*target, field, *o.value, t->game_object().path())) return false;
+    }
+    return true;
+}
+
+GameObject* SceneBuilder::find_object(std::string_view path, std::string& error) {
+    if (prefab_mode_) {
+        // Inside a prefab, paths start at the prefab's root: "." is the root itself.
+        if (path == ".") return prefab_root_;
+        if (Transform* t = prefab_root_ ? prefab_root_->transform().find(path) : nullptr) return &t->game_object();
+        error = "no object \"" + std::string(path) + "\" inside this prefab";
+        return nullptr;
+    }
+    std::string_view first = path.substr(0, path.find('/'));
+    for (GameObject* root : scene_roots_) {
+        if (root->name != first) continue;
+        if (first.size() == path.size()) return root;
+        if (Transform* t = root->transform().find(path.substr(first.size() + 1))) return &t->game_object();
+    }
+    error = "no object \"" + std::string(path) + "\" in this scene";
+    return nullptr;
+}
+
+SceneLoader::~SceneLoader() {
+    if (committed_) return;
+    for (const auto& ref : staged_) {
+        if (GameObject* go = ref.get()) engine_.free_object(*go);
+    }
+}
+
+bool SceneLoader::stage(const std::string& file, std::string& error) {
+    std::string text;
+    if (!read_file(file, text)) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    return stage_text(text, file, error);
+}
+
+bool SceneLoader::stage_text(const std::string& text, const std::string& file, std::string& error) {
+    Json j;
+    if (!parse_json(text, file, j, error)) return false;
+    if (!j.is_object()) {
+        error = file + ": expected an object with \"settings\" and \"objects\"";
+        return false;
+    }
+    for (const auto& [key, value] : j.items()) {
+        if (key != "settings" && key != "objects") {
+            error = file + ": " + key + ": unknown key (expected settings, objects)";
+            return false;
+        }
+    }
+    settings_ = j.value("settings", Json::object());
+    if (!settings_.is_object()) {
+        error = file + ": settings: expected an object";
+        return false;
+    }
+    SceneSettings parsed;
+    if (!parse_scene_settings(engine_, settings_, parsed, error)) {
+        error = file + ": settings: " + error;
+        return false;
+    }
+    const Json objects = j.value("objects", Json::array());
+    if (!objects.is_array()) {
+        error = file + ": objects: expected a list";
+        return false;
+    }
+    SceneBuilder builder(engine_, file, nullptr);
+    std::vector<GameObject*> roots;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const Json& o = objects[i];
+        std::string where = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                                         : "objects[" + std::to_string(i) + "]";
+        GameObject* go = builder.build(o, &engine_.staging_->transform(), where);
+        if (go) staged_.emplace_back(*go);
+        if (!go) {
+            error = builder.error();
+            // The object may be half built: it is below the staging holder, so find it there.
+            for (Transform* t : engine_.staging_->transform().children()) {
+                bool known = false;
+                for (const auto& s : staged_) known = known || s.get() == &t->game_object();
+                if (!known) staged_.emplace_back(t->game_object());
+            }
+            return false;
+        }
+        roots.push_back(go);
+    }
+    builder.set_scene_roots(roots);
+    if (!builder.apply_fields()) {
+        error = builder.error();
+        return false;
+    }
+    staged_settings_ = parsed;
+    return true;
+}
+
+void SceneLoader::commit() {
+    committed_ = true;
+    engine_.settings_ = staged_settings_;
+    std::vector<GameObject*> tops;
+    for (const auto& ref : staged_) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        Transform& t = go->transform();
+        std::erase(engine_.staging_->transform_->children_, &t);
+        t.parent_ = nullptr;
+        engine_.roots_.push_back(go);
+        tops.push_back(go);
+    }
+    engine_.refresh_activation(tops);
+}
+
+GameObject* SceneLoader::load_prefab(Engine& engine, const std::string& file, std::string& error) {
+    std::string text;
+    if (!read_file(file, text)) {
+        error = file + ": cannot be read";
+        return nullptr;
+    }
+    Json j;
+    if (!parse_json(text, file, j, error)) return nullptr;
+    SceneBuilder builder(engine, file, &engine.template_holder());
+    std::string where = j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "(root)";
+    GameObject* root = builder.build(j, &engine.template_holder().transform(), where);
+    if (root) {
+        builder.set_prefab_root(root);
+        if (builder.apply_fields()) return root;
+    }
+    error = builder.error();
+    // Free whatever this file built: the newest children of the template holder.
+    if (!root && !engine.template_holder().transform().children().empty()) {
+        root = &engine.template_holder().transform().children().back()->game_object();
+    }
+    if (root) engine.free_object(*root);
+    return nullptr;
+}
+
+bool parse_scene_settings(Engine& engine, const Json& j, SceneSettings& out, std::string& error) {
+    struct Dummy : LoadContext {
+        Engine& e;
+        explicit Dummy(Engine& en) : e(en) {}
+        GameObject* find_object(std::string_view, std::string& err) override { return err = "not here", nullptr; }
+        GameObject* find_template(std::string_view, std::string& err) override { return err = "not here", nullptr; }
+        Engine& engine() override { return e; }
+        std::uint32_t origin() override { return 0; }
+    } ctx(engine);
+    out = SceneSettings{};
+    for (const auto& [key, value] : j.items()) {
+        std::string e;
+        if (key == "sky_top") e = FieldCodec<glm::vec4>::from_json(out.sky_top, value, ctx);
+        else if (key == "sky_horizon") e = FieldCodec<glm::vec4>::from_json(out.sky_horizon, value, ctx);
+        else if (key == "ambient") e = FieldCodec<glm::vec4>::from_json(out.ambient, value, ctx);
+        else if (key == "gravity") e = FieldCodec<glm::vec3>::from_json(out.gravity, value, ctx);
+        else if (key == "layers") {
+            if (!value.is_array()) e = "expected a list of layer names";
+            for (const auto& l : value) {
+                if (!l.is_string() || engine.add_layer(l.get<std::string>()) < 0) e = "expected layer names (32 at most)";
+            }
+        } else {
+            out.extra[key] = value;
+        }
+        if (!e.empty()) {
+            error = key + ": " + e;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace qx

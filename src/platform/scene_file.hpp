@@ -1,0 +1,46 @@
+#pragma once
+// Scene and prefab files (JSON). Loading validates everything first and builds the objects
+// out of sight; only a file without errors reaches the scene.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/reflection.hpp"
+
+namespace qx {
+
+class Engine;
+
+class SceneLoader {
+public:
+    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+    ~SceneLoader();  // a load that was not committed leaves nothing behind
+    SceneLoader(const SceneLoader&) = delete;
+    SceneLoader& operator=(const SceneLoader&) = delete;
+
+    // Reads a whole scene file. On failure error is "file: object path: field: what is wrong".
+    bool stage(const std::string& file, std::string& error);
+    // Reads a scene from JSON text, with name standing for the file in messages.
+    bool stage_text(const std::string& text, const std::string& name, std::string& error);
+    // Puts the staged objects and settings into the scene; their awake and on_enable run now.
+    void commit();
+
+    // Reads one prefab file into a template below the engine's template holder.
+    static GameObject* load_prefab(Engine& engine, const std::string& file, std::string& error);
+
+private:
+    Engine& engine_;
+    std::vector<Ref<GameObject>> staged_;
+    Json settings_;
+    SceneSettings staged_settings_;
+    bool committed_ = false;
+};
+
+// Reads the "settings" object of a scene file; layer names it declares are added at once.
+bool parse_scene_settings(Engine& engine, const Json& j, SceneSettings& out, std::string& error);
+
+// Line and column of a byte offset, for syntax errors.
+std::string describe_json_position(const std::string& text, std::size_t byte);
+
+}  // namespace qx

@@ -1,0 +1,44 @@
+#pragma once
+// A small world built in code: an engine with an in-memory preference store, ticked at a
+// fixed frame time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+
+namespace qx::testing {
+
+inline void register_all_types() {
+    static const bool once = [] {
+        void register_game_types();
+        register_game_types();
+        return true;
+    }();
+    (void)once;
+}
+
+class TestWorld : public ::testing::Test {
+protected:
+    static EngineOptions options() {
+        EngineOptions o;
+        o.prefs_path = ":memory:";
+        return o;
+    }
+    TestWorld() : engine(options()) {}
+
+    void frames(int n, float dt = 0.02f) {
+        for (int i = 0; i < n; ++i) engine.tick(dt);
+    }
+    void seconds(float s, float dt = 0.02f) { frames(static_cast<int>(s / dt + 0.5f), dt); }
+    GameObject& object(std::string name, Transform* parent = nullptr) {
+        return engine.create_object(std::move(name), parent);
+    }
+    bool logged(std::string_view line) const { return engine.log().contains(line); }
+    std::size_t errors() const { return engine.log().count(LogLevel::error); }
+
+    Engine engine;
+};
+
+}  // namespace qx::testing
