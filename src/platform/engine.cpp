@@ -233,10 +233,13 @@ void Engine::keep_on_scene_load(GameObject& go) { go.transform().root().game_obj
 // ---- activation and hook lists ----
 
 void Engine::refresh_activation(std::span<GameObject* const> tops) {
-    std::vector<Ref<GameObject>> changed;
-    std::vector<GameObject*> stack;
-    for (GameObject* top : tops) stack.push_back(top);
-    std::reverse(stack.begin(), stack.end());
+    // Hooks may change activation again, so each nesting level has its own scratch lists;
+    // they keep their capacity, and pooled objects switch on and off without allocating.
+    if (activation_depth_ == activation_scratch_.size()) activation_scratch_.emplace_back();
+    auto& [changed, stack] = activation_scratch_[activation_depth_];
+    changed.clear();
+    stack.clear();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) stack.push_back(*it);
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
@@ -248,12 +251,14 @@ void Engine::refresh_activation(std::span<GameObject* const> tops) {
         const auto& kids = go->transform_->children_;
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
     }
-    for (const Ref<GameObject>& ref : changed) {
-        GameObject* go = ref.get();
+    ++activation_depth_;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        GameObject* go = changed[i].get();
         if (!go) continue;
         if (go->active_in_hierarchy_) activate_components(*go);
         else deactivate_components(*go);
     }
+    --activation_depth_;
 }
 
 void Engine::activate_components(GameObject& go) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene graph, runs the frame, keeps time, and holds the services.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <memory>
@@ -208,6 +209,13 @@ private:
     RoutineScheduler routines_;
     SceneList scene_list_;
     SceneSettings settings_;
+
+    struct ActivationScratch {
+        std::vector<Ref<GameObject>> changed;
+        std::vector<GameObject*> stack;
+    };
+    std::deque<ActivationScratch> activation_scratch_;  // one per nesting level; a deque keeps them in place
+    std::size_t activation_depth_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> store_;
     std::vector<GameObject*> roots_;
