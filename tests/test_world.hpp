@@ -6,18 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/game_types.hpp"
 #include "platform/engine.hpp"
 
 namespace qx::testing {
 
-inline void register_all_types() {
-    static const bool once = [] {
-        void register_game_types();
-        register_game_types();
-        return true;
-    }();
-    (void)once;
-}
+inline void register_all_types() { register_game_types(); }
 
 class TestWorld : public ::testing::Test {
 protected:
@@ -26,7 +20,7 @@ protected:
         o.prefs_path = ":memory:";
         return o;
     }
-    TestWorld() : engine(options()) {}
+    TestWorld() : engine((register_all_types(), options())) {}
 
     void frames(int n, float dt = 0.02f) {
         for (int i = 0; i < n; ++i) engine.tick(dt);

@@ -1,2 +1,3 @@
-#include <cstdio>
-int main() { std::puts("quorlex: nothing here yet"); return 0; }
+#include "app/cli.hpp"
+
+int main(int argc, char** argv) { return qx::run_cli(argc, argv); }

@@ -1,2 +1,16 @@
-// Registration of the game types; filled in as the behaviours land.
-namespace qx { void register_game_types() {} }
+#include "effects/rotate_object.hpp"
+#include "platform/reflection.hpp"
+
+namespace qx {
+
+// Every game behaviour type, one line each.
+void register_game_types() {
+    static const bool once = [] {
+        Registry& r = Registry::global();
+        r.add<RotateObject>("RotateObject");
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace qx

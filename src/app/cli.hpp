@@ -1,0 +1,32 @@
+#pragma once
+// The command line: play, sim and shot.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace qx {
+
+struct SimOptions {
+    std::string scene;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    double fps = 60;
+    std::uint64_t seed = 1;
+    std::string prefs;  // empty: the user's store
+    std::string lang;
+    int screen_w = 1280, screen_h = 720;
+    std::string script;
+    std::string dump;
+};
+
+// Runs a scene headless at a fixed frame rate. Returns the process exit code: 0, or 1 when the
+// scene, the script or the dump fails (the message is written to err).
+int run_sim(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+// Parses "WxH" ("1280x720"); false for anything else.
+bool parse_screen_size(const std::string& text, int& w, int& h);
+
+int run_cli(int argc, char** argv);
+
+}  // namespace qx
