@@ -74,6 +74,10 @@ enum class TextAnchor : std::uint8_t {
     lower_left, lower_center, lower_right,
 };
 
+// GCC 12 falsely warns of overlapping copies when a vector of UiItem grows and moves the
+// string inside the variant; the warning is tied to these definitions.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 struct UiText {
     std::string utf8;  // '\n' breaks lines
     glm::vec2 pos_px{0.0f};
@@ -83,6 +87,7 @@ struct UiText {
 };
 
 using UiItem = std::variant<UiQuad, UiText>;
+#pragma GCC diagnostic pop
 
 struct Camera {
     glm::mat4 view{1.0f};
