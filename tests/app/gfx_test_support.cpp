@@ -1,16 +1,17 @@
 #include "app/gfx_test_support.hpp"
 
 #include <filesystem>
-#include <memory>
 
 namespace qx::test {
 
 gfx::GlContext* offscreen_context(std::string* why) {
     static std::string error;
-    static const std::unique_ptr<gfx::GlContext> context = gfx::GlContext::create({.offscreen = true}, error);
+    // Kept to the end of the process: closing it would unload the GL driver before the
+    // leak checker can name the driver's own allocations.
+    static gfx::GlContext* const context = gfx::GlContext::create({.offscreen = true}, error).release();
     if (context) context->make_current();
     if (why) *why = error;
-    return context.get();
+    return context;
 }
 
 std::string save_shot(const gfx::Image& image, const std::string& name) {
