@@ -143,7 +143,7 @@ TEST_F(RendererTest, BlobShadowIsDarkInTheMiddleAndFadesOut) {
     frame.camera.view = glm::lookAt(glm::vec3(0, 5, 0.001f), glm::vec3(0), glm::vec3(0, 1, 0));
     frame.ambient = glm::vec3(1);
     frame.sun_color = glm::vec3(0);
-    add(plane, at({0, 0, 0}, {20, 1, 20}), {1, 1, 1, 1}, Shader::unlit);
+    add(plane, at({0, 0, 0}, {20, 1, 20}), {1, 1, 1, 1}, Shader::standard);  // no sun: plain white
     add(disc, at({0, 0.01f, 0}, {2, 1, 2}), {0, 0, 0, 0.5f}, Shader::blob_shadow);
     const Image image = draw();
     const int centre = image.pixel(160, 90).x;

@@ -26,7 +26,10 @@ bool shader_blends(Shader shader) {
     return shader == Shader::transparent_diffuse || shader == Shader::unlit || shader == Shader::blob_shadow;
 }
 
-int default_queue(Shader shader) { return shader_blends(shader) ? queue_transparent : queue_geometry; }
+int default_queue(Shader shader) {
+    if (shader == Shader::blob_shadow) return queue_shadow;
+    return shader_blends(shader) ? queue_transparent : queue_geometry;
+}
 
 glm::mat4 Camera::projection(float aspect) const {
     if (orthographic) {

@@ -38,6 +38,9 @@ bool shader_blends(Shader shader);
 inline constexpr int queue_geometry = 2000;
 inline constexpr int queue_opaque_last = 2500;
 inline constexpr int queue_transparent = 3000;
+// Blob shadows lie flat on the ground under everything else that blends; drawn together
+// before it, they share one instanced draw.
+inline constexpr int queue_shadow = queue_transparent - 100;
 int default_queue(Shader shader);
 
 struct DrawItem {

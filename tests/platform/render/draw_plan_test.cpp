@@ -134,7 +134,8 @@ TEST(Shaders, NamesRoundTripAndUnknownNamesAreRefused) {
     EXPECT_EQ(shader_from_name("Toon/Basic"), Shader::toon_basic);
     EXPECT_EQ(shader_from_name("toon/basic"), std::nullopt);
     EXPECT_EQ(default_queue(Shader::standard), queue_geometry);
-    EXPECT_EQ(default_queue(Shader::blob_shadow), queue_transparent);
+    EXPECT_EQ(default_queue(Shader::blob_shadow), queue_shadow);
+    EXPECT_EQ(default_queue(Shader::unlit), queue_transparent);
 }
 
 TEST(Camera, PositionAndProjectionKinds) {
