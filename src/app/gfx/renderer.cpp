@@ -74,6 +74,7 @@ Renderer::Renderer(Log& log, RendererOptions options)
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_texture_ = make_texture(1, 1, white);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_size_);
 
     glGenBuffers(1, &item_instances_);
     glGenBuffers(1, &billboard_instances_);
@@ -171,11 +172,9 @@ TextureId Renderer::add_texture(const Image& image) {
 }
 
 bool Renderer::bind_target(glm::ivec2 size) {
-    GLint max_size = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_size);
-    if (size.x <= 0 || size.y <= 0 || size.x > max_size || size.y > max_size) {
+    if (size.x <= 0 || size.y <= 0 || size.x > max_size_ || size.y > max_size_) {
         warn_once("cannot draw a frame of " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                  " pixels (the limit is " + std::to_string(max_size) + ")");
+                  " pixels (the limit is " + std::to_string(max_size_) + ")");
         return false;
     }
     if (!options_.offscreen) {

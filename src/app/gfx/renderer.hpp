@@ -95,6 +95,7 @@ private:
     FrameStats stats_;
     std::uint64_t frame_number_ = 0;
     glm::ivec2 last_size_{0};
+    GLint max_size_ = 0;
 
     MeshProgram mesh_programs_[shader_count];
     GLuint sky_program_ = 0, billboard_program_ = 0, ui_program_ = 0;
