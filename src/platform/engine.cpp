@@ -337,7 +337,9 @@ void Engine::compact_hook_list(int l) {
 
 void Engine::run_hook_list(int l) {
     auto& list = hook_lists_[l];
+    constexpr std::size_t ahead = 16;  // components lie scattered on the heap: fetch them early
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
         Component* c = list[i];
         if (!c || !c->started_) continue;  // a component's first hook is always start
         switch (l) {
