@@ -54,6 +54,7 @@ public:
     virtual void after_update() {}               // after update and timed sequences, before late_update
     virtual void after_late_update() {}
     virtual void before_scene_unload() {}
+    virtual void scene_settings_loaded() {}  // a new scene's settings are in place; its objects wake next
 };
 
 struct EngineOptions {

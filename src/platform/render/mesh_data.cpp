@@ -212,4 +212,15 @@ MeshData make_torus(int segments, int tube_segments, float tube_radius) {
     return mesh;
 }
 
+std::optional<MeshData> procedural_mesh(std::string_view name) {
+    if (name == "box") return make_box();
+    if (name == "plane") return make_plane();
+    if (name == "disc") return make_disc();
+    if (name == "cylinder") return make_cylinder();
+    if (name == "cone") return make_cone();
+    if (name == "sphere") return make_sphere();
+    if (name == "torus") return make_torus();
+    return std::nullopt;
+}
+
 }  // namespace qx::gfx

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string_view>
 // Triangle meshes on the CPU and the toy solids the game is built from. Every generator is
 // +y up and fits the unit box [-0.5, 0.5]^3 (flat ones lie at y = 0), so a prefab scales
 // them to size. Front faces wind counter-clockwise seen from outside, in right-handed
@@ -37,6 +39,10 @@ MeshData make_cylinder(int segments = 24);                   // diameter 1, heig
 MeshData make_cone(int segments = 24);                       // base at y = -0.5, apex at +0.5
 MeshData make_sphere(int segments = 24, int rings = 16);     // diameter 1
 // Ring in the xz plane with outer diameter 1; the hole runs along y.
+// One of the meshes above by name: "box", "plane", "disc", "cylinder", "cone", "sphere",
+// "torus"; none for any other name.
+std::optional<MeshData> procedural_mesh(std::string_view name);
+
 MeshData make_torus(int segments = 32, int tube_segments = 12, float tube_radius = 0.15f);
 
 }  // namespace qx::gfx

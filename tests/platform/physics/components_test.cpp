@@ -1,0 +1,132 @@
+// Physics components in a scene: bodies follow their objects, contacts reach behaviours.
+#include "platform/physics/components.hpp"
+
+#include "test_world.hpp"
+
+namespace qx {
+namespace {
+
+struct ContactLog : Behaviour {
+    int enters = 0, stays = 0, exits = 0, collisions = 0;
+    std::vector<std::string> others;
+    void on_trigger_enter(Collider& c) override {
+        ++enters;
+        others.push_back(c.game_object().name);
+    }
+    void on_trigger_stay(Collider&) override { ++stays; }
+    void on_trigger_exit(Collider&) override { ++exits; }
+    void on_collision_enter(const Collision& c) override {
+        ++collisions;
+        others.push_back(c.game_object->name);
+    }
+};
+
+class PhysicsComponents : public testing::TestWorld {
+protected:
+    GameObject& ball(glm::vec3 at, bool gravity = false, glm::vec3 velocity = {}) {
+        GameObject& go = object("Ball");
+        go.transform().set_position(at);
+        go.add_component<SphereCollider>()->radius = 0.1f;
+        auto* rb = go.add_component<Rigidbody>();
+        rb->set_use_gravity(gravity);
+        rb->set_velocity(velocity);
+        return go;
+    }
+    GameObject& volume(glm::vec3 at, glm::vec3 size = glm::vec3(1)) {
+        GameObject& go = object("Volume");
+        go.transform().set_position(at);
+        auto* box = go.add_component<BoxCollider>();
+        box->size = size;
+        box->is_trigger = true;
+        return go;
+    }
+};
+
+TEST_F(PhysicsComponents, TriggerReportsToBothObjectsAndExitOnDeactivation) {
+    GameObject& v = volume({0, 0, 0}, glm::vec3(4));
+    auto* vlog = v.add_component<ContactLog>();
+    GameObject& b = ball({0, 0, -5}, false, {0, 0, 5});
+    auto* blog = b.add_component<ContactLog>();
+    seconds(0.8f);
+    EXPECT_EQ(vlog->enters, 1);
+    EXPECT_EQ(blog->enters, 1) << "the moving body hears it too";
+    EXPECT_EQ(vlog->others, std::vector<std::string>{"Ball"});
+    EXPECT_GT(vlog->stays, 0);
+    b.set_active(false);
+    EXPECT_EQ(vlog->exits, 1) << "a collider switched off inside the volume leaves it";
+    frames(5);
+    EXPECT_EQ(vlog->exits, 1) << "and only once";
+}
+
+TEST_F(PhysicsComponents, DestroyedBodyLeavesTheVolumeAndTheWorld) {
+    GameObject& v = volume({0, 0, 0}, glm::vec3(4));
+    auto* vlog = v.add_component<ContactLog>();
+    GameObject& b = ball({0, 0, 0});
+    frames(2);
+    ASSERT_EQ(vlog->enters, 1);
+    engine.destroy(b);
+    frames(1);
+    EXPECT_EQ(vlog->exits, 1);
+    auto& physics = engine.system<PhysicsSystem>();
+    EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10).has_value()) << "the body is gone from the world";
+}
+
+TEST_F(PhysicsComponents, FallingBodyHitsTheGroundOnceAndRaysFindObjects) {
+    GameObject& ground = object("Ground");
+    ground.transform().set_position({0, -0.5f, 0});
+    ground.add_component<BoxCollider>()->size = {20, 1, 20};
+    auto* glog = ground.add_component<ContactLog>();
+    GameObject& b = ball({0, 2, 0}, true);
+    seconds(2);
+    EXPECT_EQ(glog->collisions, 1);
+    EXPECT_NEAR(b.transform().position().y, 0.1f, 0.05f) << "the transform follows the body";
+    auto hit = engine.system<PhysicsSystem>().raycast({5, 5, 5}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->game_object, &ground);
+    EXPECT_NEAR(hit->distance, 5, 1e-3);
+    EXPECT_FALSE(engine.system<PhysicsSystem>().raycast({5, 5, 5}, {0, -1, 0}, 4)) << "beyond the distance limit";
+}
+
+TEST_F(PhysicsComponents, DirectPlacementCarriesTheBodyAtOnce) {
+    GameObject& b = ball({0, 0, 0});
+    frames(1);
+    b.get_component<Rigidbody>()->set_position({10, 0, 0});
+    auto hit = engine.system<PhysicsSystem>().raycast({10, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->game_object, &b);
+    b.transform().set_position({20, 0, 0});
+    hit = engine.system<PhysicsSystem>().raycast({20, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit) << "moving the object itself moves the body too";
+}
+
+TEST_F(PhysicsComponents, BodyOnARailFollowsActiveArm) {
+    GameObject& straight = object("Straight");
+    auto* sr = straight.add_component<Rail>();
+    sr->length = 40;
+    GameObject& curve = object("Curve");
+    auto* cr = curve.add_component<Rail>();
+    cr->radius = 20;
+    cr->angle = 90;
+    straight.set_active(false);
+
+    GameObject& train = object("Train");
+    train.transform().set_position({0, 0, 0.5f});
+    auto* rb = train.add_component<Rigidbody>();
+    rb->is_kinematic = true;
+    rb->follow_rails = true;
+    rb->set_kinematic(true);
+    train.add_component<BoxCollider>();
+    // Re-create the body with the rail flag set (flags are read when the body is made).
+    rb->set_enabled(false);
+    rb->set_enabled(true);
+    for (int i = 0; i < 200; ++i) {
+        rb->move_position(train.transform().position() + train.transform().forward() * 0.02f * 8.0f);
+        engine.tick(0.02f);
+    }
+    glm::vec3 p = train.transform().position();
+    EXPECT_GT(p.x, 5) << "the curve turned it right";
+    EXPECT_NEAR(glm::length(p - glm::vec3(20, 0, 0)), 20, 0.1f) << "on the arc's centreline";
+}
+
+}  // namespace
+}  // namespace qx
