@@ -23,10 +23,10 @@ ObjectPooler::ObjectInstance::ObjectInstance(GameObject& objectInstance)
 }
 
 void ObjectPooler::ObjectInstance::Activate(glm::vec3 position, glm::quat rotation) {
-    // Hooks that run on activation still see where the copy was last.
+    // Hooks that run on activation still see where the copy was last. Position and rotation
+    // are set in one go: nothing runs between the two.
     gameObject->set_active(true);
-    transform->set_position(position);
-    transform->set_rotation(rotation);
+    transform->set_position_and_rotation(position, rotation);
     poolObjectScript->OnAwake();
 }
 
