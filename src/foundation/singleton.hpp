@@ -4,6 +4,7 @@
 // destroyed, T has no instance for the rest of the run.
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/engine.hpp"
 
@@ -44,6 +45,7 @@ public:
         return _instance.get();
     }
 
+    // A subclass that overrides this calls it too.
     void on_destroy() override {
         follow(engine());
         applicationIsQuitting = true;
