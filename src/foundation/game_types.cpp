@@ -1,4 +1,7 @@
+#include "foundation/game_types.hpp"
+
 #include "effects/rotate_object.hpp"
+#include "foundation/object_pooler.hpp"
 #include "platform/reflection.hpp"
 
 namespace qx {
@@ -7,6 +10,8 @@ namespace qx {
 void register_game_types() {
     static const bool once = [] {
         Registry& r = Registry::global();
+        r.add<ObjectPooler>("ObjectPooler");
+        r.add<PoolObject>("PoolObject");
         r.add<RotateObject>("RotateObject");
         return true;
     }();
