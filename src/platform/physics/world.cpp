@@ -1,0 +1,983 @@
+#include "platform/physics/world.hpp"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+namespace qx::phys {
+
+namespace {
+
+constexpr float max_ray_distance = 100000.0f;
+constexpr float resting_speed = 1e-3f;
+constexpr float default_box_margin = 0.04f;
+
+btVector3 to_bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion to_bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+glm::quat to_glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+std::string describe(glm::vec3 v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+template <class Tag>
+std::string describe(Handle<Tag> id) {
+    return std::to_string(id.index) + "." + std::to_string(id.generation);
+}
+
+[[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("physics: " + message); }
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void require_finite(glm::vec3 v, const std::string& what) {
+    if (!finite(v)) fail(what + " is not finite: " + describe(v));
+}
+
+glm::quat require_rotation(glm::quat q, const std::string& what) {
+    float length = glm::length(q);
+    if (!std::isfinite(length) || length < 1e-6f) fail(what + " is not a rotation");
+    return q / length;
+}
+
+void require_positive(float v, const std::string& what) {
+    if (!(v > 0.0f) || !std::isfinite(v)) fail(what + " must be positive, got " + std::to_string(v));
+}
+
+void require_layer(std::uint32_t layer, const std::string& what) {
+    if (layer > 31) fail(what + ": layer must be 0..31, got " + std::to_string(layer));
+}
+
+// A shape with what it needs kept alive: Bullet reads mesh and height arrays in place.
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<float> floats;
+    std::vector<int> ints;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    btTransform offset = btTransform::getIdentity();  // from the collider's origin to Bullet's
+    float inner_radius = 0.0f;  // moves shorter than this cannot skip past anything
+    bool convex = true;
+};
+
+BuiltShape build(const Box& box) {
+    require_finite(box.half_extents, "box half extents");
+    float smallest = std::min({box.half_extents.x, box.half_extents.y, box.half_extents.z});
+    require_positive(smallest, "every box half extent");
+    BuiltShape built;
+    auto shape = std::make_unique<btBoxShape>(to_bt(box.half_extents));
+    // Bullet keeps the margin inside the box; a thin wall needs a thinner one.
+    shape->setMargin(std::min(default_box_margin, smallest * 0.5f));
+    built.shape = std::move(shape);
+    built.inner_radius = smallest;
+    return built;
+}
+
+BuiltShape build(const Sphere& sphere) {
+    require_positive(sphere.radius, "sphere radius");
+    BuiltShape built;
+    built.shape = std::make_unique<btSphereShape>(sphere.radius);
+    built.inner_radius = sphere.radius;
+    return built;
+}
+
+BuiltShape build(const Capsule& capsule) {
+    require_positive(capsule.radius, "capsule radius");
+    require_positive(capsule.height, "capsule height");
+    float between_centres = std::max(capsule.height - 2.0f * capsule.radius, 0.0f);
+    BuiltShape built;
+    switch (capsule.axis) {
+        case Axis::x: built.shape = std::make_unique<btCapsuleShapeX>(capsule.radius, between_centres); break;
+        case Axis::y: built.shape = std::make_unique<btCapsuleShape>(capsule.radius, between_centres); break;
+        case Axis::z: built.shape = std::make_unique<btCapsuleShapeZ>(capsule.radius, between_centres); break;
+    }
+    built.inner_radius = capsule.radius;
+    return built;
+}
+
+BuiltShape build(const TriangleMesh& mesh) {
+    if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
+        fail("a triangle mesh needs three indices per triangle, got " + std::to_string(mesh.indices.size()));
+    BuiltShape built;
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        require_finite(mesh.vertices[i], "mesh vertex " + std::to_string(i));
+        built.floats.insert(built.floats.end(), {mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z});
+    }
+    for (std::size_t i = 0; i < mesh.indices.size(); ++i) {
+        if (mesh.indices[i] >= mesh.vertices.size())
+            fail("mesh index " + std::to_string(i) + " is " + std::to_string(mesh.indices[i]) + " but there are " +
+                 std::to_string(mesh.vertices.size()) + " vertices");
+        built.ints.push_back(int(mesh.indices[i]));
+    }
+    built.mesh = std::make_unique<btTriangleIndexVertexArray>(
+        int(built.ints.size() / 3), built.ints.data(), int(3 * sizeof(int)), int(mesh.vertices.size()),
+        built.floats.data(), int(3 * sizeof(float)));
+    built.shape = std::make_unique<btBvhTriangleMeshShape>(built.mesh.get(), true);
+    built.convex = false;
+    return built;
+}
+
+BuiltShape build(const Heightfield& field) {
+    if (field.columns < 2 || field.rows < 2)
+        fail("a heightfield needs at least 2 columns and 2 rows, got " + std::to_string(field.columns) + " x " +
+             std::to_string(field.rows));
+    if (field.heights.size() != std::size_t(field.columns) * std::size_t(field.rows))
+        fail("a " + std::to_string(field.columns) + " x " + std::to_string(field.rows) + " heightfield needs " +
+             std::to_string(field.columns * field.rows) + " heights, got " + std::to_string(field.heights.size()));
+    require_positive(field.cell_x, "heightfield cell_x");
+    require_positive(field.cell_z, "heightfield cell_z");
+    BuiltShape built;
+    built.floats = field.heights;
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    for (std::size_t i = 0; i < built.floats.size(); ++i) {
+        if (!std::isfinite(built.floats[i])) fail("heightfield height " + std::to_string(i) + " is not finite");
+        low = std::min(low, built.floats[i]);
+        high = std::max(high, built.floats[i]);
+    }
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(field.columns, field.rows, built.floats.data(), low,
+                                                             high, 1, false);
+    shape->setLocalScaling(btVector3(field.cell_x, 1.0f, field.cell_z));
+    built.shape = std::move(shape);
+    // Bullet centres the grid on its origin; ours starts at the corner and heights are absolute.
+    built.offset.setOrigin(btVector3((field.columns - 1) * field.cell_x * 0.5f, (low + high) * 0.5f,
+                                     (field.rows - 1) * field.cell_z * 0.5f));
+    built.convex = false;
+    return built;
+}
+
+// Sort key of a collider: its body's order, its own, then its slot for equal keys.
+struct Key {
+    std::uint64_t body_order = 0;
+    std::uint64_t order = 0;
+    std::uint32_t index = 0;
+    friend auto operator<=>(const Key&, const Key&) = default;
+};
+
+struct Pair {
+    Key ka, kb;
+    ColliderId a, b;
+    bool operator<(const Pair& other) const { return std::tie(ka, kb) < std::tie(other.ka, other.kb); }
+    bool operator==(const Pair& other) const { return a == other.a && b == other.b; }
+};
+
+struct Touch {
+    Pair pair;
+    glm::vec3 point;
+    glm::vec3 normal;
+};
+
+struct KeyedEvent {
+    Key ka, kb;
+    Event event;
+};
+
+struct Collider {
+    BodyId body;
+    Key key;
+    std::uint64_t user = 0;
+    bool trigger = false;
+    bool enabled = true;
+    btTransform local;  // collider pose in the body, with the shape's own offset
+    BuiltShape built;
+    std::unique_ptr<btRigidBody> object;  // triggers, meshes and heightfields only
+};
+
+struct Body {
+    BodyKind kind = BodyKind::dynamic;
+    float mass = 1.0f;
+    bool use_gravity = true;
+    std::uint32_t layer = 0;
+    std::uint64_t order = 0;
+    bool follow_rails = false;
+    float capture_distance = 1.0f;
+    ConstantForce constant_force;
+    glm::vec3 force{0.0f};
+    std::optional<glm::vec3> target_position;
+    std::optional<glm::quat> target_rotation;
+    // The part of this step's velocity that carries out a move, and the velocity before it.
+    btVector3 move_linear{0, 0, 0}, move_angular{0, 0, 0};
+    btVector3 own_linear{0, 0, 0}, own_angular{0, 0, 0};
+    btTransform start;  // pose when the step began
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<ColliderId> colliders;  // in the order they were added
+    std::vector<ColliderId> children;   // compound child index -> collider
+};
+
+// Takes the part of a velocity that carried out a move back out. A move that was blocked
+// must not come back as recoil, so along the move the result is no less than before.
+btVector3 remove_move(const btVector3& after, const btVector3& move, const btVector3& before) {
+    btVector3 own = after - move;
+    btScalar length = move.length();
+    if (length > 0) {
+        btVector3 along = move / length;
+        btScalar floor = std::min(before.dot(along), btScalar(0));
+        btScalar now = own.dot(along);
+        if (now < floor) own += along * (floor - now);
+    }
+    return own;
+}
+
+// Puts a rigid body somewhere with no motion implied: Bullet derives a kinematic body's
+// velocity from the pose it had before.
+void place(btRigidBody& rb, const btTransform& pose) {
+    rb.setCenterOfMassTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+}
+
+struct Candidates : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// Which children of one side touch the other (distance <= 0).
+struct Touching : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* side;
+    std::vector<int> children;
+    explicit Touching(const btCollisionObject* side_) : side(side_) {}
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper*, int, int index1) override {
+        if (point.getDistance() <= 0) children.push_back(w0->getCollisionObject() == side ? index0 : index1);
+        return 0;
+    }
+};
+
+}  // namespace
+
+struct World::Impl : btOverlapFilterCallback {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btEmptyShape empty;
+    btVector3 gravity;
+    SlotMap<Body, BodyTag> bodies;
+    SlotMap<Collider, ColliderTag> colliders;
+    RailNetwork rails;
+    std::array<std::uint32_t, 32> masks;  // bit b of masks[a]: layers a and b collide
+    std::vector<Pair> overlaps;          // trigger pairs after the last step, sorted
+    std::vector<Touch> touches;          // solid pairs after the last step, sorted
+    std::vector<KeyedEvent> pending;     // exits from between steps
+    std::vector<Event> events;
+
+    explicit Impl(glm::vec3 g) : gravity(to_bt(g)) {
+        masks.fill(all_layers);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
+        world.setGravity(gravity);
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    ~Impl() override {
+        bodies.for_each([&](BodyId, Body& body) { detach(body); });
+    }
+
+    // Bullet's own pairs: solids only (triggers are found by our queries), never within
+    // one body, and only where a dynamic body can respond.
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!layers_match(p0, p1)) return false;
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        if (!o0->hasContactResponse() || !o1->hasContactResponse()) return false;
+        if (o0->getUserIndex() == o1->getUserIndex()) return false;
+        return body_at(o0).kind == BodyKind::dynamic || body_at(o1).kind == BodyKind::dynamic;
+    }
+
+    static bool layers_match(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) {
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+    }
+
+    const Body& body_at(const btCollisionObject* object) const {
+        return *bodies.at_index(std::uint32_t(object->getUserIndex()));
+    }
+
+    static bool is_trigger_object(const btCollisionObject* object) {
+        return object->getUserIndex2() >= 0 && !object->hasContactResponse();
+    }
+
+    // The collider behind a Bullet object and, for a body's compound, a child index.
+    std::optional<ColliderId> collider_at(const btCollisionObject* object, int child) const {
+        if (object->getUserIndex2() >= 0) return colliders.id_at(std::uint32_t(object->getUserIndex2()));
+        const Body& body = body_at(object);
+        if (child < 0 || std::size_t(child) >= body.children.size()) return std::nullopt;
+        return body.children[std::size_t(child)];
+    }
+
+    Body& body(BodyId id, const char* what) {
+        Body* found = bodies.find(id);
+        if (!found) fail(std::string(what) + ": body " + describe(id) + " does not exist");
+        return *found;
+    }
+    const Body& body(BodyId id, const char* what) const { return const_cast<Impl*>(this)->body(id, what); }
+
+    Collider& collider(ColliderId id, const char* what) {
+        Collider* found = colliders.find(id);
+        if (!found) fail(std::string(what) + ": collider " + describe(id) + " does not exist");
+        return *found;
+    }
+    const Collider& collider(ColliderId id, const char* what) const {
+        return const_cast<Impl*>(this)->collider(id, what);
+    }
+
+    int group(const Body& body) const { return int(1u << body.layer); }
+    int mask(const Body& body) const { return int(masks[body.layer]); }
+
+    // Takes a body and its own objects out of Bullet, and empties its compound (a child
+    // shape may be about to go).
+    void detach(Body& body) {
+        if (body.rb->isInWorld()) world.removeRigidBody(body.rb.get());
+        for (ColliderId id : body.colliders) {
+            Collider& c = *colliders.find(id);
+            if (c.object && c.object->isInWorld()) world.removeRigidBody(c.object.get());
+        }
+        while (body.compound->getNumChildShapes() > 0)
+            body.compound->removeChildShapeByIndex(body.compound->getNumChildShapes() - 1);
+        body.children.clear();
+    }
+
+    // Rebuilds the body's Bullet side from its description and puts it back.
+    void attach(Body& body) {
+        float inner = std::numeric_limits<float>::max();
+        for (ColliderId id : body.colliders) {
+            Collider& c = *colliders.find(id);
+            if (!c.enabled || c.trigger || !c.built.convex) continue;
+            body.compound->addChildShape(c.local, c.built.shape.get());
+            body.children.push_back(id);
+            inner = std::min(inner, c.built.inner_radius);
+        }
+        bool solid = !body.children.empty();
+        btRigidBody& rb = *body.rb;
+        rb.setCollisionShape(solid ? static_cast<btCollisionShape*>(body.compound.get()) : &empty);
+        bool dynamic = body.kind == BodyKind::dynamic;
+        btVector3 inertia(0, 0, 0);
+        if (dynamic && solid) body.compound->calculateLocalInertia(body.mass, inertia);
+        rb.setMassProps(dynamic ? body.mass : 0.0f, inertia);
+        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
+                                               btCollisionObject::CF_KINEMATIC_OBJECT |
+                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (body.kind == BodyKind::fixed) flags |= btCollisionObject::CF_STATIC_OBJECT;
+        if (body.kind == BodyKind::kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (!solid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        rb.setCollisionFlags(flags);
+        rb.updateInertiaTensor();
+        // Bullet sweeps a sphere of this size for a body that moves further than it per step.
+        float ccd = dynamic && solid ? inner : 0.0f;
+        rb.setCcdMotionThreshold(ccd);
+        rb.setCcdSweptSphereRadius(ccd);
+        rb.setGravity(dynamic && body.use_gravity ? gravity : btVector3(0, 0, 0));
+        world.addRigidBody(&rb, group(body), mask(body));
+        if (body.kind != BodyKind::fixed) rb.forceActivationState(DISABLE_DEACTIVATION);
+
+        for (ColliderId id : body.colliders) {
+            Collider& c = *colliders.find(id);
+            if (!c.object || !c.enabled) continue;
+            int own = body.kind == BodyKind::fixed ? btCollisionObject::CF_STATIC_OBJECT
+                                                   : btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (c.trigger) own |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            c.object->setCollisionFlags(own);
+            place(*c.object, rb.getWorldTransform() * c.local);
+            world.addRigidBody(c.object.get(), group(body), mask(body));
+            if (body.kind != BodyKind::fixed) c.object->forceActivationState(DISABLE_DEACTIVATION);
+        }
+    }
+
+    template <class Change>
+    void rebuild(Body& body, Change&& change) {
+        detach(body);
+        change();
+        attach(body);
+    }
+
+    // Brings a body's own objects to its pose; after a step they also lose the motion.
+    void follow(Body& body, bool settle) {
+        const btTransform& pose = body.rb->getWorldTransform();
+        for (ColliderId id : body.colliders) {
+            Collider& c = *colliders.find(id);
+            if (!c.object || !c.object->isInWorld()) continue;
+            if (settle) {
+                place(*c.object, pose * c.local);
+                world.updateSingleAabb(c.object.get());
+            } else {
+                c.object->setWorldTransform(pose * c.local);
+            }
+        }
+    }
+
+    Pair make_pair(ColliderId a, ColliderId b) const {
+        return {colliders.find(a)->key, colliders.find(b)->key, a, b};
+    }
+    Pair ordered_pair(ColliderId a, ColliderId b) const {
+        Pair p = make_pair(a, b);
+        return p.kb < p.ka ? make_pair(b, a) : p;
+    }
+
+    KeyedEvent make_event(EventType type, const Pair& pair) const {
+        const Collider& a = *colliders.find(pair.a);
+        const Collider& b = *colliders.find(pair.b);
+        return {pair.ka, pair.kb, Event{type, pair.a, pair.b, a.body, b.body, a.user, b.user, {}, {}}};
+    }
+
+    // A collider leaves every pair it is in: its triggers report the exit with the next
+    // step's events, its solid contacts begin again when it comes back.
+    void forget(ColliderId id) {
+        std::erase_if(overlaps, [&](const Pair& p) {
+            if (p.a != id && p.b != id) return false;
+            pending.push_back(make_event(EventType::trigger_exit, p));
+            return true;
+        });
+        std::erase_if(touches, [&](const Touch& t) { return t.pair.a == id || t.pair.b == id; });
+    }
+
+    void begin_step(float dt) {
+        bodies.for_each([&](BodyId, Body& body) {
+            if (body.kind == BodyKind::fixed) return;
+            btRigidBody& rb = *body.rb;
+            body.start = rb.getWorldTransform();
+            btTransform target = body.start;
+            if (body.target_position) target.setOrigin(to_bt(*body.target_position));
+            if (body.target_rotation) target.setRotation(to_bt(*body.target_rotation));
+            bool moving = body.target_position || body.target_rotation;
+            body.target_position.reset();
+            body.target_rotation.reset();
+            body.move_linear = body.move_angular = btVector3(0, 0, 0);
+            if (body.kind == BodyKind::kinematic) {
+                if (moving) rb.setWorldTransform(target);
+            } else {
+                glm::quat rotation = to_glm(body.start.getRotation());
+                rb.applyCentralForce(to_bt(body.constant_force.force +
+                                           rotation * body.constant_force.relative_force + body.force));
+                if (moving) {
+                    btTransformUtil::calculateVelocity(body.start, target, dt, body.move_linear, body.move_angular);
+                    body.own_linear = rb.getLinearVelocity();
+                    body.own_angular = rb.getAngularVelocity();
+                    rb.setLinearVelocity(body.own_linear + body.move_linear);
+                    rb.setAngularVelocity(body.own_angular + body.move_angular);
+                }
+            }
+            body.force = glm::vec3(0.0f);
+            follow(body, false);
+        });
+    }
+
+    void end_step() {
+        bodies.for_each([&](BodyId, Body& body) {
+            if (body.kind == BodyKind::fixed) return;
+            btRigidBody& rb = *body.rb;
+            if (body.kind == BodyKind::dynamic) {
+                rb.setLinearVelocity(remove_move(rb.getLinearVelocity(), body.move_linear, body.own_linear));
+                rb.setAngularVelocity(remove_move(rb.getAngularVelocity(), body.move_angular, body.own_angular));
+            }
+            if (body.follow_rails) project(body);
+            follow(body, true);
+            world.updateSingleAabb(&rb);
+        });
+        collect_events();
+    }
+
+    void project(Body& body) {
+        btRigidBody& rb = *body.rb;
+        glm::vec3 position = to_glm(rb.getWorldTransform().getOrigin());
+        glm::quat rotation = to_glm(rb.getWorldTransform().getRotation());
+        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance);
+        if (!on) return;
+        place(rb, btTransform(to_bt(align_to_tangent(rotation, on->tangent)), to_bt(on->point)));
+        if (body.kind == BodyKind::dynamic) {
+            // Along the rail only, so gravity does not pile up while the rail holds the body.
+            btVector3 tangent = to_bt(on->tangent);
+            rb.setLinearVelocity(tangent * rb.getLinearVelocity().dot(tangent));
+            rb.setAngularVelocity(tangent * rb.getAngularVelocity().dot(tangent));
+        }
+    }
+
+    void add_trigger_pair(std::vector<Pair>& out, ColliderId self, bool self_trigger, ColliderId other) const {
+        bool other_trigger = colliders.find(other)->trigger;
+        if (self_trigger && other_trigger) out.push_back(ordered_pair(self, other));
+        else if (self_trigger) out.push_back(make_pair(self, other));
+        else if (other_trigger) out.push_back(make_pair(other, self));
+    }
+
+    // Trigger pairs overlapping at the end of the step.
+    void overlapping_triggers(std::vector<Pair>& out) {
+        colliders.for_each([&](ColliderId id, Collider& trigger) {
+            if (!trigger.trigger || !trigger.object->isInWorld()) return;
+            btCollisionObject* self = trigger.object.get();
+            const Body& self_body = body_at(self);
+            Candidates near;
+            broadphase.aabbTest(self->getBroadphaseHandle()->m_aabbMin, self->getBroadphaseHandle()->m_aabbMax, near);
+            for (btCollisionObject* other : near.found) {
+                if (other->getUserIndex() == self->getUserIndex()) continue;
+                if (!layers_match(self->getBroadphaseHandle(), other->getBroadphaseHandle())) continue;
+                if (self_body.kind == BodyKind::fixed && body_at(other).kind == BodyKind::fixed) continue;
+                if (other->getUserIndex2() < 0 && !other->hasContactResponse()) continue;  // nothing solid
+                if (is_trigger_object(other)) {
+                    ColliderId other_id = *collider_at(other, -1);
+                    if (!(trigger.key < colliders.find(other_id)->key)) continue;  // the pair is tested once
+                }
+                Touching touching(other);
+                world.contactPairTest(self, other, touching);
+                for (int child : touching.children)
+                    if (auto other_id = collider_at(other, child)) add_trigger_pair(out, id, true, *other_id);
+            }
+        });
+    }
+
+    // Trigger pairs crossed on the way: a fast body must not skip over a volume between steps.
+    void swept_triggers(std::vector<Pair>& out) {
+        struct Sweep : btCollisionWorld::ConvexResultCallback {
+            const Impl& impl;
+            int self_body;
+            bool self_trigger;
+            std::vector<std::pair<const btCollisionObject*, int>> hits;
+            Sweep(const Impl& i, int b, bool t) : impl(i), self_body(b), self_trigger(t) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                if (!ConvexResultCallback::needsCollision(proxy)) return false;
+                auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (object->getUserIndex() == self_body) return false;
+                bool trigger = is_trigger_object(object);
+                if (!trigger && !object->hasContactResponse()) return false;
+                return self_trigger || trigger;
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+                hits.emplace_back(result.m_hitCollisionObject,
+                                  result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1);
+                return m_closestHitFraction;  // stays 1: every object on the way, not the first
+            }
+        };
+        bodies.for_each([&](BodyId id, Body& body) {
+            if (body.kind == BodyKind::fixed) return;
+            const btTransform& end = body.rb->getWorldTransform();
+            for (ColliderId cid : body.colliders) {
+                const Collider& c = *colliders.find(cid);
+                if (!c.enabled || !c.built.convex) continue;
+                btTransform from = body.start * c.local, to = end * c.local;
+                if ((to.getOrigin() - from.getOrigin()).length() <= c.built.inner_radius) continue;
+                Sweep sweep(*this, int(id.index), c.trigger);
+                sweep.m_collisionFilterGroup = group(body);
+                sweep.m_collisionFilterMask = mask(body);
+                world.convexSweepTest(static_cast<const btConvexShape*>(c.built.shape.get()), from, to, sweep);
+                for (auto [object, child] : sweep.hits)
+                    if (auto other = collider_at(object, child)) add_trigger_pair(out, cid, c.trigger, *other);
+            }
+        });
+    }
+
+    // Solid pairs with contact points after the step.
+    std::vector<Touch> touching_solids() const {
+        std::vector<Touch> out;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+            for (int j = 0; j < manifold->getNumContacts(); ++j) {
+                const btManifoldPoint& point = manifold->getContactPoint(j);
+                // Bullet's speculative contacts for fast bodies lie further out.
+                if (point.getDistance() > manifold->getContactBreakingThreshold()) continue;
+                auto a = collider_at(manifold->getBody0(), point.m_index0);
+                auto b = collider_at(manifold->getBody1(), point.m_index1);
+                if (!a || !b) continue;
+                Pair pair = ordered_pair(*a, *b);
+                glm::vec3 normal = to_glm(point.m_normalWorldOnB);  // from body 1 towards body 0
+                out.push_back({pair, to_glm(point.getPositionWorldOnB()), pair.a == *a ? normal : -normal});
+            }
+        }
+        std::stable_sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
+        out.erase(std::unique(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair == y.pair; }),
+                  out.end());
+        return out;
+    }
+
+    void collect_events() {
+        std::vector<Pair> now;
+        overlapping_triggers(now);
+        swept_triggers(now);
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+
+        std::vector<KeyedEvent> keyed = std::move(pending);
+        pending.clear();
+        auto before = overlaps.begin();
+        for (const Pair& pair : now) {
+            while (before != overlaps.end() && *before < pair)
+                keyed.push_back(make_event(EventType::trigger_exit, *before++));
+            bool stayed = before != overlaps.end() && *before == pair;
+            keyed.push_back(make_event(stayed ? EventType::trigger_stay : EventType::trigger_enter, pair));
+            if (stayed) ++before;
+        }
+        for (; before != overlaps.end(); ++before) keyed.push_back(make_event(EventType::trigger_exit, *before));
+        overlaps = std::move(now);
+
+        std::vector<Touch> solids = touching_solids();
+        for (const Touch& touch : solids) {
+            auto old = std::lower_bound(touches.begin(), touches.end(), touch,
+                                        [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
+            if (old != touches.end() && old->pair == touch.pair) continue;
+            KeyedEvent event = make_event(EventType::collision_enter, touch.pair);
+            event.event.point = touch.point;
+            event.event.normal = touch.normal;
+            keyed.push_back(event);
+        }
+        touches = std::move(solids);
+
+        std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedEvent& x, const KeyedEvent& y) {
+            return std::tie(x.ka, x.kb, x.event.type) < std::tie(y.ka, y.kb, y.event.type);
+        });
+        events.clear();
+        for (const KeyedEvent& k : keyed) events.push_back(k.event);
+    }
+
+    std::vector<RayHit> cast(glm::vec3 origin, glm::vec3 direction, float max_distance, std::uint32_t layer_mask,
+                             bool hit_triggers, bool every) const {
+        require_finite(origin, "ray origin");
+        require_finite(direction, "ray direction");
+        float length = glm::length(direction);
+        if (!(length > 0.0f)) fail("ray direction must not be zero");
+        if (std::isnan(max_distance)) fail("ray max distance is not a number");
+        if (max_distance <= 0.0f) return {};
+        max_distance = std::min(max_distance, max_ray_distance);
+        direction /= length;
+
+        struct Ray : btCollisionWorld::RayResultCallback {
+            std::uint32_t layer_mask;
+            bool hit_triggers, every;
+            struct Raw {
+                const btCollisionObject* object;
+                int child;
+                btScalar fraction;
+                btVector3 normal;
+            };
+            std::vector<Raw> raw;
+            Ray(std::uint32_t m, bool t, bool e) : layer_mask(m), hit_triggers(t), every(e) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                if (!(std::uint32_t(proxy->m_collisionFilterGroup) & layer_mask)) return false;
+                auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return is_trigger_object(object) ? hit_triggers : object->hasContactResponse();
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normal_in_world) override {
+                btVector3 normal = normal_in_world ? result.m_hitNormalLocal
+                                                   : result.m_collisionObject->getWorldTransform().getBasis() *
+                                                         result.m_hitNormalLocal;
+                Raw hit{result.m_collisionObject, result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1,
+                        result.m_hitFraction, normal};
+                if (every) {
+                    raw.push_back(hit);
+                    return m_closestHitFraction;
+                }
+                if (raw.empty() || hit.fraction < raw.front().fraction) raw = {hit};
+                m_closestHitFraction = hit.fraction;
+                m_collisionObject = result.m_collisionObject;
+                return hit.fraction;
+            }
+        };
+        Ray ray(layer_mask, hit_triggers, every);
+        world.rayTest(to_bt(origin), to_bt(origin + direction * max_distance), ray);
+
+        std::vector<RayHit> hits;
+        for (const Ray::Raw& raw : ray.raw) {
+            auto id = collider_at(raw.object, raw.child);
+            if (!id) continue;
+            const Collider& c = *colliders.find(*id);
+            float distance = float(raw.fraction) * max_distance;
+            hits.push_back({*id, c.body, c.user, origin + direction * distance, glm::normalize(to_glm(raw.normal)),
+                            distance});
+        }
+        std::stable_sort(hits.begin(), hits.end(), [&](const RayHit& x, const RayHit& y) {
+            return std::tie(x.distance, colliders.find(x.collider)->key) <
+                   std::tie(y.distance, colliders.find(y.collider)->key);
+        });
+        // A mesh is hit once per triangle crossed; keep its nearest.
+        std::vector<RayHit> unique;
+        for (const RayHit& hit : hits)
+            if (std::none_of(unique.begin(), unique.end(), [&](const RayHit& u) { return u.collider == hit.collider; }))
+                unique.push_back(hit);
+        return unique;
+    }
+};
+
+World::World(glm::vec3 gravity) {
+    require_finite(gravity, "gravity");
+    impl_ = std::make_unique<Impl>(gravity);
+}
+
+World::~World() = default;
+
+BodyId World::create_body(const BodyDesc& desc) {
+    require_finite(desc.position, "body position");
+    glm::quat rotation = require_rotation(desc.rotation, "body rotation");
+    require_layer(desc.layer, "body");
+    if (desc.kind == BodyKind::dynamic) require_positive(desc.mass, "dynamic body mass");
+    if (desc.follow_rails) {
+        if (desc.kind == BodyKind::fixed) fail("a fixed body cannot follow rails");
+        require_positive(desc.rail_capture_distance, "rail capture distance");
+    }
+    Body body;
+    body.kind = desc.kind;
+    body.mass = desc.kind == BodyKind::dynamic ? desc.mass : 1.0f;
+    body.use_gravity = desc.use_gravity;
+    body.layer = desc.layer;
+    body.order = desc.order;
+    body.follow_rails = desc.follow_rails;
+    body.capture_distance = desc.rail_capture_distance;
+    body.start = btTransform(to_bt(rotation), to_bt(desc.position));
+    body.compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &impl_->empty);
+    info.m_startWorldTransform = body.start;
+    body.rb = std::make_unique<btRigidBody>(info);
+    body.rb->setFlags(BT_DISABLE_WORLD_GRAVITY);  // per body; no gyroscopic term either
+    BodyId id = impl_->bodies.insert(std::move(body));
+    Body& stored = *impl_->bodies.find(id);
+    stored.rb->setUserIndex(int(id.index));
+    stored.rb->setUserIndex2(-1);
+    impl_->attach(stored);
+    return id;
+}
+
+void World::destroy_body(BodyId id) {
+    Body* body = impl_->bodies.find(id);
+    if (!body) return;
+    for (ColliderId c : body->colliders) impl_->forget(c);
+    impl_->detach(*body);
+    for (ColliderId c : body->colliders) impl_->colliders.erase(c);
+    impl_->bodies.erase(id);
+}
+
+bool World::contains(BodyId id) const { return impl_->bodies.find(id) != nullptr; }
+
+glm::vec3 World::position(BodyId id) const {
+    return to_glm(impl_->body(id, "position").rb->getWorldTransform().getOrigin());
+}
+
+glm::quat World::rotation(BodyId id) const {
+    return to_glm(impl_->body(id, "rotation").rb->getWorldTransform().getRotation());
+}
+
+void World::teleport(BodyId id, glm::vec3 position, glm::quat rotation) {
+    Body& body = impl_->body(id, "teleport");
+    require_finite(position, "teleport position");
+    rotation = require_rotation(rotation, "teleport rotation");
+    body.target_position.reset();
+    body.target_rotation.reset();
+    place(*body.rb, btTransform(to_bt(rotation), to_bt(position)));
+    impl_->follow(body, true);
+    impl_->world.updateSingleAabb(body.rb.get());
+}
+
+void World::move_position(BodyId id, glm::vec3 position) {
+    Body& body = impl_->body(id, "move_position");
+    require_finite(position, "move_position target");
+    if (body.kind != BodyKind::fixed) body.target_position = position;
+}
+
+void World::move_rotation(BodyId id, glm::quat rotation) {
+    Body& body = impl_->body(id, "move_rotation");
+    rotation = require_rotation(rotation, "move_rotation target");
+    if (body.kind != BodyKind::fixed) body.target_rotation = rotation;
+}
+
+glm::vec3 World::linear_velocity(BodyId id) const {
+    return to_glm(impl_->body(id, "linear_velocity").rb->getLinearVelocity());
+}
+
+void World::set_linear_velocity(BodyId id, glm::vec3 velocity) {
+    Body& body = impl_->body(id, "set_linear_velocity");
+    require_finite(velocity, "linear velocity");
+    if (body.kind == BodyKind::dynamic) body.rb->setLinearVelocity(to_bt(velocity));
+}
+
+glm::vec3 World::angular_velocity(BodyId id) const {
+    return to_glm(impl_->body(id, "angular_velocity").rb->getAngularVelocity());
+}
+
+void World::set_angular_velocity(BodyId id, glm::vec3 velocity) {
+    Body& body = impl_->body(id, "set_angular_velocity");
+    require_finite(velocity, "angular velocity");
+    if (body.kind == BodyKind::dynamic) body.rb->setAngularVelocity(to_bt(velocity));
+}
+
+bool World::is_resting(BodyId id) const {
+    const Body& body = impl_->body(id, "is_resting");
+    return body.kind == BodyKind::fixed || (body.rb->getLinearVelocity().length() < resting_speed &&
+                                            body.rb->getAngularVelocity().length() < resting_speed);
+}
+
+void World::put_to_rest(BodyId id) {
+    Body& body = impl_->body(id, "put_to_rest");
+    body.rb->setLinearVelocity(btVector3(0, 0, 0));
+    body.rb->setAngularVelocity(btVector3(0, 0, 0));
+    body.force = glm::vec3(0.0f);
+}
+
+float World::mass(BodyId id) const { return impl_->body(id, "mass").mass; }
+
+void World::set_mass(BodyId id, float mass) {
+    Body& body = impl_->body(id, "set_mass");
+    require_positive(mass, "mass");
+    impl_->rebuild(body, [&] { body.mass = mass; });
+}
+
+bool World::use_gravity(BodyId id) const { return impl_->body(id, "use_gravity").use_gravity; }
+
+void World::set_use_gravity(BodyId id, bool use) {
+    Body& body = impl_->body(id, "set_use_gravity");
+    body.use_gravity = use;
+    if (body.kind == BodyKind::dynamic) body.rb->setGravity(use ? impl_->gravity : btVector3(0, 0, 0));
+}
+
+BodyKind World::kind(BodyId id) const { return impl_->body(id, "kind").kind; }
+
+void World::set_kinematic(BodyId id, bool kinematic) {
+    Body& body = impl_->body(id, "set_kinematic");
+    if (body.kind == BodyKind::fixed) fail("set_kinematic: body " + describe(id) + " is fixed");
+    BodyKind kind = kinematic ? BodyKind::kinematic : BodyKind::dynamic;
+    if (body.kind == kind) return;
+    if (kind == BodyKind::dynamic)
+        for (ColliderId c : body.colliders)
+            if (!impl_->colliders.find(c)->built.convex)
+                fail("set_kinematic: body " + describe(id) + " has a mesh or heightfield and cannot be dynamic");
+    impl_->rebuild(body, [&] { body.kind = kind; });
+    put_to_rest(id);
+    place(*body.rb, body.rb->getWorldTransform());
+}
+
+std::uint32_t World::layer(BodyId id) const { return impl_->body(id, "layer").layer; }
+
+void World::set_layer(BodyId id, std::uint32_t layer) {
+    Body& body = impl_->body(id, "set_layer");
+    require_layer(layer, "set_layer");
+    impl_->rebuild(body, [&] { body.layer = layer; });
+}
+
+void World::add_force(BodyId id, glm::vec3 force) {
+    Body& body = impl_->body(id, "add_force");
+    require_finite(force, "force");
+    body.force += force;
+}
+
+void World::set_constant_force(BodyId id, const ConstantForce& force) {
+    Body& body = impl_->body(id, "set_constant_force");
+    require_finite(force.force, "constant force");
+    require_finite(force.relative_force, "constant relative force");
+    body.constant_force = force;
+}
+
+void World::set_follow_rails(BodyId id, bool follow, float capture_distance) {
+    Body& body = impl_->body(id, "set_follow_rails");
+    if (follow) {
+        if (body.kind == BodyKind::fixed) fail("set_follow_rails: body " + describe(id) + " is fixed");
+        require_positive(capture_distance, "rail capture distance");
+        body.capture_distance = capture_distance;
+    }
+    body.follow_rails = follow;
+}
+
+ColliderId World::add_collider(BodyId body_id, const ColliderDesc& desc) {
+    Body& body = impl_->body(body_id, "add_collider");
+    require_finite(desc.position, "collider position");
+    glm::quat rotation = require_rotation(desc.rotation, "collider rotation");
+    Collider collider;
+    collider.built = std::visit([](const auto& shape) { return build(shape); }, desc.shape);
+    if (!collider.built.convex) {
+        if (desc.is_trigger) fail("a trigger must be a box, sphere or capsule");
+        if (body.kind == BodyKind::dynamic) fail("a mesh or heightfield needs a fixed or kinematic body");
+    }
+    collider.body = body_id;
+    collider.user = desc.user;
+    collider.trigger = desc.is_trigger;
+    collider.enabled = desc.enabled;
+    collider.local = btTransform(to_bt(rotation), to_bt(desc.position)) * collider.built.offset;
+    if (collider.trigger || !collider.built.convex) {
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, collider.built.shape.get());
+        collider.object = std::make_unique<btRigidBody>(info);
+        collider.object->setUserIndex(int(body_id.index));
+    }
+    ColliderId id;
+    impl_->rebuild(body, [&] {
+        id = impl_->colliders.insert(std::move(collider));
+        Collider& stored = *impl_->colliders.find(id);
+        stored.key = {body.order, desc.order, id.index};
+        if (stored.object) stored.object->setUserIndex2(int(id.index));
+        body.colliders.push_back(id);
+    });
+    return id;
+}
+
+void World::remove_collider(ColliderId id) {
+    Collider* collider = impl_->colliders.find(id);
+    if (!collider) return;
+    Body& body = *impl_->bodies.find(collider->body);
+    impl_->forget(id);
+    impl_->rebuild(body, [&] {
+        std::erase(body.colliders, id);
+        impl_->colliders.erase(id);
+    });
+}
+
+bool World::contains(ColliderId id) const { return impl_->colliders.find(id) != nullptr; }
+
+void World::set_collider_enabled(ColliderId id, bool enabled) {
+    Collider& collider = impl_->collider(id, "set_collider_enabled");
+    if (collider.enabled == enabled) return;
+    if (!enabled) impl_->forget(id);
+    impl_->rebuild(*impl_->bodies.find(collider.body), [&] { collider.enabled = enabled; });
+}
+
+bool World::collider_enabled(ColliderId id) const { return impl_->collider(id, "collider_enabled").enabled; }
+
+BodyId World::body_of(ColliderId id) const { return impl_->collider(id, "body_of").body; }
+
+void World::set_layers_collide(std::uint32_t a, std::uint32_t b, bool collide) {
+    require_layer(a, "set_layers_collide");
+    require_layer(b, "set_layers_collide");
+    auto set = [&](std::uint32_t x, std::uint32_t y) {
+        impl_->masks[x] = collide ? impl_->masks[x] | (1u << y) : impl_->masks[x] & ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    // Bullet keeps the pairs it has; new masks only count once the proxies are made again.
+    btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+        proxy->m_collisionFilterMask = impl_->mask(impl_->body_at(objects[i]));
+        impl_->world.refreshBroadphaseProxy(objects[i]);
+    }
+}
+
+bool World::layers_collide(std::uint32_t a, std::uint32_t b) const {
+    require_layer(a, "layers_collide");
+    require_layer(b, "layers_collide");
+    return impl_->masks[a] & (1u << b);
+}
+
+void World::step(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) fail("step needs a positive time, got " + std::to_string(dt));
+    impl_->begin_step(dt);
+    impl_->world.stepSimulation(dt, 0, dt);
+    impl_->end_step();
+}
+
+std::span<const Event> World::events() const { return impl_->events; }
+
+std::optional<RayHit> World::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                     std::uint32_t layer_mask, bool hit_triggers) const {
+    std::vector<RayHit> hits = impl_->cast(origin, direction, max_distance, layer_mask, hit_triggers, false);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RayHit> World::raycast_all(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                       std::uint32_t layer_mask, bool hit_triggers) const {
+    return impl_->cast(origin, direction, max_distance, layer_mask, hit_triggers, true);
+}
+
+RailNetwork& World::rails() { return impl_->rails; }
+const RailNetwork& World::rails() const { return impl_->rails; }
+
+}  // namespace qx::phys

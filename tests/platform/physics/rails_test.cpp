@@ -1,0 +1,196 @@
+#include "platform/physics/rails.hpp"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+using qx::phys::RailId;
+using qx::phys::RailNetwork;
+
+constexpr glm::vec3 x_axis{1, 0, 0}, y_axis{0, 1, 0}, z_axis{0, 0, 1};
+
+TEST(RailNetwork, ProjectsOntoTheCentrelineWithTheTangentAlongForward) {
+    RailNetwork rails;
+    RailId rail = rails.add({{0, 0, 0}, {0, 0, 10}});
+    struct Case {
+        glm::vec3 position, forward, point, tangent;
+    };
+    for (const Case& c : {Case{{0.3f, 0.2f, 4}, z_axis, {0, 0, 4}, z_axis},
+                          Case{{0.3f, 0.2f, 4}, -z_axis, {0, 0, 4}, -z_axis},
+                          // Sideways but a little backwards: the tangent still follows forward.
+                          Case{{-0.5f, 0, 7}, glm::normalize(glm::vec3(1, 0, -0.01f)), {0, 0, 7}, -z_axis}}) {
+        auto on = rails.nearest(c.position, c.forward, 1.0f);
+        ASSERT_TRUE(on);
+        EXPECT_EQ(on->rail, rail);
+        EXPECT_NEAR(glm::distance(on->point, c.point), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(on->tangent, c.tangent), 0.0f, 1e-5f);
+        EXPECT_NEAR(on->distance, glm::distance(c.position, c.point), 1e-5f);
+    }
+}
+
+TEST(RailNetwork, CapturesOnlyWithinReachAndNotPastAnOpenEnd) {
+    RailNetwork rails;
+    rails.add({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}});
+    RailId loop = rails.add({{100, 0, 0}, {110, 0, 0}, {110, 0, 10}, {100, 0, 0}});
+    struct Case {
+        glm::vec3 position;
+        float capture;
+        bool captured;
+    };
+    for (const Case& c : {Case{{0.9f, 0, 5}, 1.0f, true}, Case{{1.1f, 0, 5}, 1.0f, false},
+                          Case{{0, 0, -0.2f}, 1.0f, false},    // before the first point
+                          Case{{10.2f, 0, 10}, 1.0f, false},   // past the last point
+                          Case{{0, 0, 0}, 1.0f, true},         // exactly at the end is still on it
+                          Case{{-0.3f, 0, 10.3f}, 1.0f, true},  // outside the corner: on the vertex
+                          Case{{99.8f, 0, -0.1f}, 1.0f, true}}) {  // a closed loop has no ends
+        EXPECT_EQ(bool(rails.nearest(c.position, z_axis, c.capture)), c.captured)
+            << c.position.x << " " << c.position.z;
+    }
+    EXPECT_EQ(rails.nearest({99.8f, 0, -0.1f}, z_axis, 1.0f)->rail, loop);
+    EXPECT_FALSE(rails.nearest({0, 0, 5}, z_axis, 0.0f));
+}
+
+TEST(RailNetwork, WalksAlongAPolylineWithoutSticking) {
+    // Moving along the tangent of one segment past its end must land on the next one,
+    // not back on the shared vertex.
+    RailNetwork rails;
+    rails.add({{0, 0, 0}, {0, 0, 1}, {0.2f, 0, 2}, {0.6f, 0, 3}});
+    glm::vec3 position{0, 0, 0}, forward = z_axis;
+    for (int i = 0; i < 20; ++i) {
+        auto on = rails.nearest(position + forward * 0.1f, forward, 0.5f);
+        ASSERT_TRUE(on) << i;
+        EXPECT_GT(on->point.z, position.z + 0.05f) << i;
+        position = on->point;
+        forward = on->tangent;
+    }
+}
+
+TEST(RailNetwork, AtACrossingKeepsTheRailAlongForward) {
+    RailNetwork rails;
+    RailId along_z = rails.add({{0, 0, -10}, {0, 0, 10}});
+    RailId shallow = rails.add({{-10, 0, -10 * std::tan(0.2f)}, {10, 0, 10 * std::tan(0.2f)}});
+    RailId across = rails.add({{-10, 0, 0}, {10, 0, 0}});
+    rails.set_active(shallow, false);
+    // Near the crossing point both are about as near; heading decides.
+    EXPECT_EQ(rails.nearest({0.02f, 0, 0.03f}, z_axis, 1.0f)->rail, along_z);
+    EXPECT_EQ(rails.nearest({0.02f, 0, 0.03f}, x_axis, 1.0f)->rail, across);
+    EXPECT_EQ(rails.nearest({0.02f, 0, 0.03f}, -x_axis, 1.0f)->rail, across);
+    // Clearly nearer wins over heading.
+    EXPECT_EQ(rails.nearest({0, 0, 0.5f}, x_axis, 1.0f)->rail, along_z);
+
+    rails.set_active(shallow, true);
+    rails.set_active(across, false);
+    glm::vec3 shallow_forward = glm::normalize(glm::vec3(1, 0, std::tan(0.2f)));
+    EXPECT_EQ(rails.nearest({0.01f, 0, 0.02f}, z_axis, 1.0f)->rail, along_z);
+    EXPECT_EQ(rails.nearest({0.01f, 0, 0.02f}, shallow_forward, 1.0f)->rail, shallow);
+    EXPECT_FALSE(rails.active(across));
+}
+
+TEST(RailNetwork, FollowsTransformsAndRemovals) {
+    RailNetwork rails;
+    RailId bridge = rails.add({{0, 0, 0}, {0, 0, 10}});
+    EXPECT_TRUE(rails.nearest({0, 0, 5}, z_axis, 0.5f));
+    rails.set_transform(bridge, glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 0)));
+    EXPECT_FALSE(rails.nearest({0, 0, 5}, z_axis, 0.5f));
+    auto raised = rails.nearest({0, 3, 5}, z_axis, 0.5f);
+    ASSERT_TRUE(raised);
+    EXPECT_NEAR(raised->point.y, 3.0f, 1e-6f);
+    // A quarter turn about y: the rail now runs along +x.
+    rails.set_transform(bridge, glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), y_axis));
+    auto turned = rails.nearest({5, 0, 0.1f}, x_axis, 0.5f);
+    ASSERT_TRUE(turned);
+    EXPECT_NEAR(std::abs(turned->tangent.x), 1.0f, 1e-5f);
+
+    rails.remove(bridge);
+    rails.remove(bridge);
+    EXPECT_FALSE(rails.nearest({5, 0, 0}, x_axis, 0.5f));
+    EXPECT_EQ(rails.segment_count(), 0u);
+    EXPECT_THROW(rails.set_active(bridge, true), std::invalid_argument);
+}
+
+TEST(RailNetwork, RejectsPolylinesWithoutTwoDistinctPoints) {
+    RailNetwork rails;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const std::vector<glm::vec3>& points :
+         {std::vector<glm::vec3>{}, {{1, 2, 3}}, {{1, 2, 3}, {1, 2, 3}}, {{0, 0, 0}, {nan, 0, 0}}}) {
+        try {
+            rails.add(points);
+            ADD_FAILURE() << "accepted " << points.size() << " points";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("rails:"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(rails.size(), 0u);
+    // Repeated points are dropped, not fatal.
+    rails.add({{0, 0, 0}, {0, 0, 0}, {0, 0, 5}});
+    EXPECT_EQ(rails.segment_count(), 1u);
+}
+
+// The grid must find what a look at every segment finds: long diagonal segments crossing
+// many cells, negative coordinates, captures wider than a cell.
+TEST(RailNetwork, GridAgreesWithEverySegment) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-60.0f, 60.0f), height(-3.0f, 3.0f);
+    RailNetwork rails;
+    std::vector<std::vector<glm::vec3>> loops;
+    for (int r = 0; r < 40; ++r) {
+        std::vector<glm::vec3> loop;
+        for (int p = 0; p < 6; ++p) loop.push_back({coordinate(random), height(random), coordinate(random)});
+        loop.push_back(loop.front());
+        rails.add(loop);
+        loops.push_back(loop);
+    }
+    auto brute = [&](glm::vec3 p) {
+        float best = std::numeric_limits<float>::max();
+        for (const auto& loop : loops)
+            for (std::size_t s = 0; s + 1 < loop.size(); ++s) {
+                glm::vec3 ab = loop[s + 1] - loop[s];
+                float t = glm::clamp(glm::dot(p - loop[s], ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                best = std::min(best, glm::distance(p, loop[s] + ab * t));
+            }
+        return best;
+    };
+    for (int q = 0; q < 2000; ++q) {
+        glm::vec3 p{coordinate(random), height(random), coordinate(random)};
+        const float captures[] = {1.5f, 7.0f, 30.0f};  // the widest looks at every segment
+        float capture = captures[q % 3];
+        float expected = brute(p);
+        auto on = rails.nearest(p, z_axis, capture);
+        ASSERT_EQ(bool(on), expected <= capture) << q;
+        if (on) {
+            EXPECT_GE(on->distance, expected - 1e-4f);
+            EXPECT_LE(on->distance, expected + 0.1f + 1e-4f);  // a tie may go to the better heading
+        }
+    }
+}
+
+TEST(AlignToTangent, TakesHeadingAndPitchFromTheRailAndKeepsRoll) {
+    struct Case {
+        float yaw, pitch, roll;
+        glm::vec3 tangent;
+    };
+    for (const Case& c : {Case{0, 0, 0, glm::normalize(glm::vec3(1, 0, 1))},
+                          Case{0.3f, 0.1f, 0.4f, glm::normalize(glm::vec3(-1, 0.2f, 0.5f))},
+                          Case{2.5f, -0.3f, -0.7f, glm::normalize(glm::vec3(0.1f, -0.3f, -1))},
+                          Case{-1.0f, 0.0f, 3.0f, x_axis}}) {
+        glm::quat rotation = glm::angleAxis(c.yaw, y_axis) * glm::angleAxis(c.pitch, x_axis) *
+                             glm::angleAxis(c.roll, z_axis);
+        glm::quat aligned = qx::phys::align_to_tangent(rotation, c.tangent);
+        EXPECT_NEAR(glm::length(aligned), 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(aligned * z_axis, c.tangent), 0.0f, 1e-5f);
+        // The right axis leans out of the horizontal by the roll and no more.
+        glm::vec3 level_right = glm::normalize(glm::cross(y_axis, c.tangent));
+        glm::vec3 right = aligned * x_axis;
+        EXPECT_NEAR(glm::dot(right, level_right), std::cos(c.roll), 1e-4f);
+        EXPECT_GE(right.y * std::sin(c.roll), -1e-5f);
+    }
+}
+
+}  // namespace
