@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine.hpp"
 #include "platform/physics/world.hpp"
 #include "platform/reflection.hpp"
 

@@ -23,22 +23,30 @@ struct ContactLog : Behaviour {
 
 class PhysicsComponents : public testing::TestWorld {
 protected:
-    GameObject& ball(glm::vec3 at, bool gravity = false, glm::vec3 velocity = {}) {
-        GameObject& go = object("Ball");
+    // Like a scene load: fields are set before the object wakes.
+    template <class F>
+    GameObject& make(std::string name, glm::vec3 at, F&& setup) {
+        GameObject& go = object(std::move(name));
+        go.set_active(false);
         go.transform().set_position(at);
-        go.add_component<SphereCollider>()->radius = 0.1f;
-        auto* rb = go.add_component<Rigidbody>();
-        rb->set_use_gravity(gravity);
-        rb->set_velocity(velocity);
+        setup(go);
+        go.set_active(true);
+        return go;
+    }
+    GameObject& ball(glm::vec3 at, bool gravity = false, glm::vec3 velocity = {}) {
+        GameObject& go = make("Ball", at, [&](GameObject& g) {
+            g.add_component<SphereCollider>()->radius = 0.1f;
+            g.add_component<Rigidbody>()->use_gravity = gravity;
+        });
+        go.get_component<Rigidbody>()->set_velocity(velocity);
         return go;
     }
     GameObject& volume(glm::vec3 at, glm::vec3 size = glm::vec3(1)) {
-        GameObject& go = object("Volume");
-        go.transform().set_position(at);
-        auto* box = go.add_component<BoxCollider>();
-        box->size = size;
-        box->is_trigger = true;
-        return go;
+        return make("Volume", at, [&](GameObject& g) {
+            auto* box = g.add_component<BoxCollider>();
+            box->size = size;
+            box->is_trigger = true;
+        });
     }
 };
 
@@ -72,9 +80,7 @@ TEST_F(PhysicsComponents, DestroyedBodyLeavesTheVolumeAndTheWorld) {
 }
 
 TEST_F(PhysicsComponents, FallingBodyHitsTheGroundOnceAndRaysFindObjects) {
-    GameObject& ground = object("Ground");
-    ground.transform().set_position({0, -0.5f, 0});
-    ground.add_component<BoxCollider>()->size = {20, 1, 20};
+    GameObject& ground = make("Ground", {0, -0.5f, 0}, [](GameObject& g) { g.add_component<BoxCollider>()->size = {20, 1, 20}; });
     auto* glog = ground.add_component<ContactLog>();
     GameObject& b = ball({0, 2, 0}, true);
     seconds(2);
@@ -100,25 +106,21 @@ TEST_F(PhysicsComponents, DirectPlacementCarriesTheBodyAtOnce) {
 }
 
 TEST_F(PhysicsComponents, BodyOnARailFollowsActiveArm) {
-    GameObject& straight = object("Straight");
-    auto* sr = straight.add_component<Rail>();
-    sr->length = 40;
-    GameObject& curve = object("Curve");
-    auto* cr = curve.add_component<Rail>();
-    cr->radius = 20;
-    cr->angle = 90;
-    straight.set_active(false);
+    GameObject& straight = make("Straight", {}, [](GameObject& g) { g.add_component<Rail>()->length = 40; });
+    make("Curve", {}, [](GameObject& g) {
+        auto* r = g.add_component<Rail>();
+        r->radius = 20;
+        r->angle = 90;
+    });
+    straight.set_active(false);  // the switch shows the curved arm
 
-    GameObject& train = object("Train");
-    train.transform().set_position({0, 0, 0.5f});
-    auto* rb = train.add_component<Rigidbody>();
-    rb->is_kinematic = true;
-    rb->follow_rails = true;
-    rb->set_kinematic(true);
-    train.add_component<BoxCollider>();
-    // Re-create the body with the rail flag set (flags are read when the body is made).
-    rb->set_enabled(false);
-    rb->set_enabled(true);
+    GameObject& train = make("Train", {0, 0, 0.5f}, [](GameObject& g) {
+        auto* rb = g.add_component<Rigidbody>();
+        rb->is_kinematic = true;
+        rb->follow_rails = true;
+        g.add_component<BoxCollider>();
+    });
+    auto* rb = train.get_component<Rigidbody>();
     for (int i = 0; i < 200; ++i) {
         rb->move_position(train.transform().position() + train.transform().forward() * 0.02f * 8.0f);
         engine.tick(0.02f);
