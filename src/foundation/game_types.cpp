@@ -1,8 +1,25 @@
 #include "foundation/game_types.hpp"
 
+#include "combat/aim_gun.hpp"
+#include "combat/plane.hpp"
 #include "effects/rotate_object.hpp"
 #include "foundation/object_pooler.hpp"
 #include "platform/reflection.hpp"
+#include "trains/animated_switch_2way.hpp"
+#include "trains/animated_switch_3way.hpp"
+#include "trains/animated_switch_4way.hpp"
+#include "trains/car_animation.hpp"
+#include "trains/deactivate_rotational_corrector.hpp"
+#include "trains/driver.hpp"
+#include "trains/driver_death_train.hpp"
+#include "trains/intersection_control.hpp"
+#include "trains/intersection_wait_zone.hpp"
+#include "trains/open_bridge.hpp"
+#include "trains/re_orientation.hpp"
+#include "trains/select_wagon.hpp"
+#include "trains/switch_cameras1.hpp"
+#include "trains/switch_sender1.hpp"
+#include "trains/train_rotational_corrector.hpp"
 
 namespace qx {
 
@@ -10,9 +27,26 @@ namespace qx {
 void register_game_types() {
     static const bool once = [] {
         Registry& r = Registry::global();
+        r.add<AimGun>("AimGun");
+        r.add<AnimatedSwitch2way>("AnimatedSwitch2way");
+        r.add<AnimatedSwitch3way>("AnimatedSwitch3way");
+        r.add<AnimatedSwitch4way>("AnimatedSwitch4way");
+        r.add<CarAnimation>("CarAnimation");
+        r.add<DeactivateRotationalCorrector>("DeactivateRotationalCorrector");
+        r.add<Driver>("Driver");
+        r.add<DriverDeathTrain>("DriverDeathTrain");
+        r.add<IntersectionControl>("IntersectionControl");
+        r.add<IntersectionWaitZone>("IntersectionWaitZone");
         r.add<ObjectPooler>("ObjectPooler");
+        r.add<OpenBridge>("OpenBridge");
+        r.add<Plane>("Plane");
         r.add<PoolObject>("PoolObject");
+        r.add<ReOrientation>("ReOrientation");
         r.add<RotateObject>("RotateObject");
+        r.add<SelectWagon>("SelectWagon");
+        r.add<SwitchCameras1>("SwitchCameras1");
+        r.add<SwitchSender1>("SwitchSender1");
+        r.add<TrainRotationalCorrector>("TrainRotationalCorrector");
         return true;
     }();
     (void)once;

@@ -1,0 +1,93 @@
+#include "trains/driver_death_train.hpp"
+
+#include "foundation/literals.hpp"
+#include "platform/engine.hpp"
+#include "platform/math.hpp"
+#include "trains/driver.hpp"
+
+namespace qx {
+
+void DriverDeathTrain::Reverse() { trainspeed = -trainspeed; }
+
+void DriverDeathTrain::start() {
+    if (SmokeParticles) em = SmokeParticles;
+}
+
+void DriverDeathTrain::update() { PosNo = static_cast<int>(TrailersPositive.size()); }
+
+void DriverDeathTrain::on_trigger_enter(Collider& other) {
+    // Two enemy trains that meet both turn back; a road vehicle never does.
+    if (compare_tag(tags::DeathCar)) return;
+    if (other.compare_tag(tags::DeathTrain) || other.compare_tag(tags::DeathWagon)) trainspeed = -trainspeed;
+}
+
+void DriverDeathTrain::fixed_update() {
+    if (cutGUI) return;
+    const float dt = engine().time().delta();
+    for (const Ref<Rigidbody>& body : TrailersPositive) {
+        if (body && body->position().y < -50) engine().destroy(game_object());
+    }
+    if (Accelerate) {
+        if (trainspeed < topSpeed - 0.1f) {
+            trainspeed += 0.1f;
+        } else {
+            trainspeed = topSpeed;
+            Accelerate = false;
+        }
+    }
+    const float v = trainspeed;
+    emitRate = 0.05f * v * v;
+    if (AnimatedBody) {
+        if (AnimationState* s = AnimatedBody->state(clips::Take001)) s->speed = v / static_cast<float>(speedVariable);
+    }
+    update_direction_gains(v, SpeedInversion, PitchInversion);
+    source->set_pitch(PitchInversion * v);
+    source->set_volume(PitchInversion * v);
+    if (SmokeParticles) SmokeParticles->rate_over_time = v != 0 ? emitRate : 0;
+
+    for (std::size_t k = TrailersPositive.size(); k-- > 1;) {
+        if (TrailersPositive[k]) continue;
+        TrailersPositive.erase(TrailersPositive.begin() + static_cast<std::ptrdiff_t>(k));
+        if (k - 1 < GapsPositive.size()) GapsPositive.erase(GapsPositive.begin() + static_cast<std::ptrdiff_t>(k - 1));
+    }
+    if (!TrailersPositive.empty() && TrailersPositive[0])
+        TrailersPositive[0]->move_position(transform().position() + transform().forward() * dt * v);
+    if (PosNo < 2) return;
+
+    for (std::size_t i = 0; i < GapsPositive.size(); ++i) {
+        Rigidbody* a = i < TrailersPositive.size() ? TrailersPositive[i].get() : nullptr;
+        Rigidbody* b = i + 1 < TrailersPositive.size() ? TrailersPositive[i + 1].get() : nullptr;
+        if (a && b) GapsPositive[i] = glm::distance(a->position(), b->position());  // else: as it was
+    }
+    for (std::size_t i = 0; i < GapsPositive.size() && i + 1 < TrailersPositive.size(); ++i) {
+        Rigidbody* front = TrailersPositive[i].get();
+        Rigidbody* follower = TrailersPositive[i + 1].get();
+        if (!front || !follower) continue;
+        GapCorrection c = correct_gap(GapsPositive[i], InitialGap, SpeedInversion, dt * v, 2.0f);
+        Transform& ft = follower->transform();
+        ft.set_position(ft.position() + ft.forward() * c.distance);
+        if (c.jump) ft.set_position_and_rotation(front->transform().position(), front->transform().rotation());
+    }
+}
+
+void DriverDeathTrain::describe(Schema<DriverDeathTrain>& s) {
+    s.field("cutGUI", &DriverDeathTrain::cutGUI)
+        .field("trainspeed", &DriverDeathTrain::trainspeed)
+        .field("TrailersPositive", &DriverDeathTrain::TrailersPositive)
+        .field("GapsPositive", &DriverDeathTrain::GapsPositive)
+        .field("AnimatedBody", &DriverDeathTrain::AnimatedBody)
+        .field("InitialGap", &DriverDeathTrain::InitialGap)
+        .field("SpeedInversion", &DriverDeathTrain::SpeedInversion)
+        .field("PitchInversion", &DriverDeathTrain::PitchInversion)
+        .field("source", &DriverDeathTrain::source)
+        .field("PosNo", &DriverDeathTrain::PosNo)
+        .field("SmokeParticles", &DriverDeathTrain::SmokeParticles)
+        .field("em", &DriverDeathTrain::em)
+        .field("emitRate", &DriverDeathTrain::emitRate)
+        .field("speedVariable", &DriverDeathTrain::speedVariable)
+        .field("Accelerate", &DriverDeathTrain::Accelerate)
+        .field("topSpeed", &DriverDeathTrain::topSpeed)
+        .operation("Reverse", &DriverDeathTrain::Reverse);
+}
+
+}  // namespace qx

@@ -1,0 +1,16 @@
+#include "trains/select_wagon.hpp"
+
+#include "platform/engine.hpp"
+
+namespace qx {
+
+void SelectWagon::start() {
+    wagon = wagons.at(static_cast<std::size_t>(engine().random().range(0, static_cast<int>(wagons.size()))));
+    for (const Ref<GameObject>& w : wagons) {
+        if (!(w == wagon)) w->set_active(false);
+    }
+}
+
+void SelectWagon::describe(Schema<SelectWagon>& s) { s.field("wagons", &SelectWagon::wagons).field("wagon", &SelectWagon::wagon); }
+
+}  // namespace qx
