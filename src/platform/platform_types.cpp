@@ -1,5 +1,9 @@
+#include "platform/animation/animator.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/particles/particle_system.hpp"
 #include "platform/physics/components.hpp"
 #include "platform/reflection.hpp"
+#include "platform/render/mesh_renderer.hpp"
 
 namespace qx {
 
@@ -15,6 +19,12 @@ void register_platform_types(Registry& r) {
     r.add<TerrainCollider, Collider>("TerrainCollider");
     r.add<ConstantForce>("ConstantForce");
     r.add<Rail>("Rail");
+    r.add<AudioSource>("AudioSource");
+    r.add<ParticleSystem>("ParticleSystem");
+    r.add<Animation>("Animation");
+    r.add<Animator>("Animator");
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<Light>("Light");
 }
 
 }  // namespace qx
