@@ -1,9 +1,17 @@
 #include "platform/animation/animator.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/camera.hpp"
 #include "platform/particles/particle_system.hpp"
 #include "platform/physics/components.hpp"
 #include "platform/reflection.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/graphic.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/scroll_rect.hpp"
+#include "platform/ui/selectable.hpp"
+#include "platform/ui/slider.hpp"
 
 namespace qx {
 
@@ -25,6 +33,17 @@ void register_platform_types(Registry& r) {
     r.add<Animator>("Animator");
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Light>("Light");
+    r.add<Camera>("Camera");
+    r.add<RectTransform>("RectTransform");
+    r.add<Canvas>("Canvas");
+    r.add<Graphic>("Graphic");
+    r.add<Image, Graphic>("Image");
+    r.add<Text, Graphic>("Text");
+    r.add<Selectable>("Selectable");
+    r.add<Button, Selectable>("Button");
+    r.add<Slider, Selectable>("Slider");
+    r.add<InputField, Selectable>("InputField");
+    r.add<ScrollRect>("ScrollRect");
 }
 
 }  // namespace qx

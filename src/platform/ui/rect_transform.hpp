@@ -1,0 +1,64 @@
+#pragma once
+// The layout of a user-interface element: a rectangle anchored to its parent's rectangle.
+// Canvas units have y up and the origin at the element's pivot; screen pixels have y down.
+//
+// The element's Transform carries the result: its local position is the anchor reference point
+// plus the anchored position, so code that moves the Transform moves the element, and a parent
+// that changes size (a turned screen) moves its anchored children with it. When the element
+// first wakes, its anchored position wins over the Transform's position.
+#include <glm/glm.hpp>
+
+#include "platform/reflection.hpp"
+#include "platform/scene.hpp"
+#include "platform/ui/draw_command.hpp"
+
+namespace qx {
+
+class Canvas;
+
+class RectTransform final : public Component {
+public:
+    glm::vec2 anchor_min{0.5f};
+    glm::vec2 anchor_max{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 size_delta{100};
+
+    glm::vec2 anchored_position() const;
+    void set_anchored_position(glm::vec2 p);
+
+    // In own units: the parent's size spread between the anchors, plus size_delta.
+    glm::vec2 size() const;
+    // The lower-left corner in own units (the pivot is the origin).
+    glm::vec2 rect_min() const { return -pivot * size(); }
+
+    // The root canvas this element belongs to, or null.
+    Canvas* canvas() const;
+    // A point of the rectangle (own units) on the screen; false when it cannot be seen.
+    bool local_to_screen(glm::vec2 local, glm::vec2& px) const;
+    // The bounding box on the screen; empty when the element cannot be seen.
+    Rect screen_rect() const;
+    // The point of the element's plane under a screen point, in own units.
+    bool screen_to_local(glm::vec2 px, glm::vec2& local) const;
+    bool contains_screen_point(glm::vec2 px) const;
+
+    // Brings the Transform in line with the anchors and the parent's current size.
+    void apply_layout();
+
+    void awake() override;
+    static void describe(Schema<RectTransform>& s);
+
+private:
+    RectTransform* parent_rect() const;
+    glm::vec2 reference_point() const;  // where the anchored position counts from, parent units
+    Canvas* driving_canvas() const;     // the overlay canvas on this object that sizes it, if any
+
+    mutable glm::vec2 anchored_{0};
+    mutable glm::vec2 written_{0};  // the local position this last wrote
+    glm::vec2 reference_{0};
+    bool laid_out_ = false;
+};
+
+// The object's RectTransform, added when it has none.
+RectTransform& ensure_rect_transform(GameObject& go);
+
+}  // namespace qx

@@ -1,0 +1,295 @@
+#include "platform/ui/ui_system.hpp"
+
+#include <algorithm>
+
+#include "platform/input/input.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/graphic.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/scroll_rect.hpp"
+#include "platform/ui/selectable.hpp"
+#include "platform/ui/slider.hpp"
+
+namespace qx {
+
+namespace {
+
+// A finger that travels this far has started a drag (density-independent pixels).
+constexpr float drag_threshold_dp = 10;
+
+Rect intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Sibling indices from the scene root down, for ordering by the hierarchy.
+std::vector<int> hierarchy_key(const Transform& t) {
+    std::vector<int> key;
+    for (const Transform* at = &t; at; at = at->parent()) key.push_back(at->sibling_index());
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+// The first live handler of that kind on the object or above it.
+template <class Takes>
+PointerHandler* handler_above(GameObject& go, Takes takes) {
+    for (Transform* t = &go.transform(); t; t = t->parent()) {
+        for (const auto& c : t->game_object().components()) {
+            auto* h = dynamic_cast<PointerHandler*>(c.get());
+            if (h && h->is_active_and_enabled() && takes(*h)) return h;
+        }
+    }
+    return nullptr;
+}
+
+PointerHandler* press_handler(Graphic* g) {
+    return g ? handler_above(g->game_object(), [](const PointerHandler& h) { return h.takes_press(); }) : nullptr;
+}
+
+PointerHandler* drag_handler(Graphic* g) {
+    return g ? handler_above(g->game_object(), [](const PointerHandler& h) { return h.takes_drag(); }) : nullptr;
+}
+
+PointerHandler* live(const Ref<PointerHandler>& h) {
+    PointerHandler* p = h.get();
+    return p && p->is_active_and_enabled() ? p : nullptr;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) { engine.system<Input>(); }
+
+void UiSystem::add(Canvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+}
+void UiSystem::remove(Canvas& c) { std::erase(canvases_, &c); }
+
+void UiSystem::add(PointerHandler& h) {
+    if (std::find(handlers_.begin(), handlers_.end(), &h) == handlers_.end()) handlers_.push_back(&h);
+}
+void UiSystem::remove(PointerHandler& h) { std::erase(handlers_, &h); }
+
+InputField* UiSystem::focus() const { return focus_.get(); }
+
+void UiSystem::set_focus(InputField* field) {
+    InputField* old = focus_.get();
+    focus_ = Ref<InputField>(field);
+    if (old && old != field) old->end_edit();
+}
+
+// ---- layout and order ----
+
+std::vector<Canvas*> UiSystem::root_canvases() const {
+    struct Entry {
+        Canvas* canvas;
+        std::vector<int> key;
+    };
+    std::vector<Entry> entries;
+    for (Canvas* c : canvases_) {
+        if (c->is_active_and_enabled() && c->is_root()) entries.push_back({c, hierarchy_key(c->transform())});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        bool a_over = a.canvas->render_mode == RenderMode::overlay, b_over = b.canvas->render_mode == RenderMode::overlay;
+        if (a_over != b_over) return b_over;
+        if (a.canvas->sorting_order != b.canvas->sorting_order) return a.canvas->sorting_order < b.canvas->sorting_order;
+        return a.key < b.key;
+    });
+    std::vector<Canvas*> out;
+    for (const Entry& e : entries) out.push_back(e.canvas);
+    return out;
+}
+
+void UiSystem::layout() {
+    std::vector<GameObject*> stack;
+    for (Canvas* c : root_canvases()) {
+        stack.push_back(&c->game_object());
+        while (!stack.empty()) {
+            GameObject* go = stack.back();
+            stack.pop_back();
+            if (!go->active_in_hierarchy()) continue;
+            if (RectTransform* rt = go->get_component<RectTransform>()) rt->apply_layout();
+            const auto& kids = go->transform().children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+        }
+    }
+}
+
+void UiSystem::collect() {
+    elements_.clear();
+    for (Canvas* c : root_canvases()) collect_tree(c->game_object(), {nullptr, false, {}, 1, {0, 0}});
+}
+
+void UiSystem::collect_tree(GameObject& go, Element frame) {
+    if (!go.active_in_hierarchy()) return;
+    if (Button* b = go.get_component<Button>(); b && b->is_active_and_enabled() && b->visual_scale() != 1) {
+        // Scale about the button's centre, inside whatever dip the parents apply.
+        float k = b->visual_scale();
+        glm::vec2 c = b->rect_transform().screen_rect().center();
+        frame.offset += frame.scale * c * (1 - k);
+        frame.scale *= k;
+    }
+    for (const auto& comp : go.components()) {
+        auto* g = dynamic_cast<Graphic*>(comp.get());
+        if (g && g->is_active_and_enabled()) {
+            frame.graphic = g;
+            elements_.push_back(frame);
+        }
+    }
+    if (ScrollRect* s = go.get_component<ScrollRect>(); s && s->is_active_and_enabled()) {
+        Rect view = s->rect_transform().screen_rect();
+        frame.clip = frame.clipped ? intersect(frame.clip, view) : view;
+        frame.clipped = true;
+    }
+    for (Transform* child : go.transform().children()) collect_tree(child->game_object(), frame);
+}
+
+Graphic* UiSystem::raycast(glm::vec2 px) {
+    collect();
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (!g->raycast_target || (it->clipped && !it->clip.contains(px))) continue;
+        if (g->rect_transform().contains_screen_point(px)) return g;
+    }
+    return nullptr;
+}
+
+void UiSystem::build_draw_list(std::vector<UiDrawCommand>& out) {
+    out.clear();
+    layout();
+    collect();
+    for (const Element& e : elements_) {
+        const RectTransform& rt = e.graphic->rect_transform();
+        Rect r = rt.screen_rect();
+        if (r.width <= 0 || r.height <= 0) continue;
+        float units = rt.size().y;
+        float px_per_unit = units > 0 ? r.height / units : 1;
+        r = {e.scale * r.x + e.offset.x, e.scale * r.y + e.offset.y, e.scale * r.width, e.scale * r.height};
+        UiDrawCommand cmd;
+        cmd.rect = r;
+        cmd.color = e.graphic->drawn_color();
+        cmd.clipped = e.clipped;
+        cmd.clip = e.clip;
+        if (auto* image = dynamic_cast<Image*>(e.graphic)) {
+            cmd.kind = UiDrawCommand::Kind::quad;
+            cmd.picture = image->picture;
+        } else if (auto* text = dynamic_cast<Text*>(e.graphic)) {
+            if (text->text.empty()) continue;
+            cmd.kind = UiDrawCommand::Kind::text;
+            cmd.text = text->text;
+            cmd.font_size = static_cast<float>(text->font_size) * px_per_unit * e.scale;
+            cmd.alignment = text->alignment;
+        } else {
+            continue;
+        }
+        out.push_back(std::move(cmd));
+    }
+}
+
+// ---- the frame ----
+
+void UiSystem::after_update() {
+    layout();
+    const float dt = engine_.time().unscaled_delta();
+    handler_scratch_ = handlers_;  // a handler may switch others off
+    for (PointerHandler* h : handler_scratch_) {
+        if (std::find(handlers_.begin(), handlers_.end(), h) != handlers_.end() && h->is_active_and_enabled())
+            engine_.guarded(*h, "ui_update", [&] { h->ui_update(dt); });
+    }
+
+    Input& input = engine_.system<Input>();
+    for (const Touch& t : input.touches()) dispatch(t);
+    std::erase_if(pointers_, [&](const Pointer& p) {
+        return std::none_of(input.touches().begin(), input.touches().end(), [&](const Touch& t) { return t.finger_id == p.finger; });
+    });
+
+    if (InputField* f = focus_.get()) {
+        if (!f->is_interactable()) f->end_edit();
+        else if (!input.text_typed().empty()) engine_.guarded(*f, "type", [&] { f->type(input.text_typed()); });
+    }
+    input.set_text_input_wanted(focus_.get() != nullptr);
+}
+
+void UiSystem::dispatch(const Touch& t) {
+    auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.finger == t.finger_id; });
+    PointerEvent ev{t.finger_id, t.position, it != pointers_.end() ? it->press_position : t.position};
+
+    if (t.phase == TouchPhase::began) {
+        if (it != pointers_.end()) pointers_.erase(it);
+        Graphic* hit = raycast(t.position);
+        PointerHandler* press = press_handler(hit);
+        PointerHandler* drag = drag_handler(hit);
+        if (InputField* f = focus_.get(); f && f != press) f->end_edit();
+        pointers_.push_back({t.finger_id, Ref<PointerHandler>(press), Ref<PointerHandler>(drag), t.position, false, true});
+        if (press) engine_.guarded(*press, "pointer_down", [&] { press->pointer_down(ev); });
+        return;
+    }
+    if (it == pointers_.end()) return;  // went down before the interface was listening
+
+    Pointer& p = *it;
+    const bool ended = t.phase == TouchPhase::ended || t.phase == TouchPhase::cancelled;
+    if (t.phase == TouchPhase::moved || (t.phase == TouchPhase::ended && p.dragging)) {
+        PointerHandler* drag = live(p.drag);
+        if (!p.dragging && drag) {
+            bool own = drag == p.press.get();
+            float moved = glm::length(t.position - p.press_position);
+            if (own || moved >= engine_.system<Input>().dp_to_px(drag_threshold_dp)) {
+                // A drag taken over by a scroll view is no longer a press of the control under it.
+                if (PointerHandler* press = live(p.press); press && !own) {
+                    engine_.guarded(*press, "pointer_up", [&] { press->pointer_up(ev); });
+                    p.press = {};
+                    p.eligible_for_click = false;
+                }
+                p.dragging = true;
+                engine_.guarded(*drag, "begin_drag", [&] { drag->begin_drag(ev); });
+            }
+        }
+        if (p.dragging && drag) engine_.guarded(*drag, "drag", [&] { drag->drag(ev); });
+    }
+    if (!ended) return;
+
+    Pointer done = p;
+    pointers_.erase(it);
+    if (PointerHandler* press = live(done.press)) {
+        engine_.guarded(*press, "pointer_up", [&] { press->pointer_up(ev); });
+        if (t.phase == TouchPhase::ended && done.eligible_for_click && press_handler(raycast(t.position)) == press)
+            engine_.guarded(*press, "pointer_click", [&] { press->pointer_click(ev); });
+    }
+    if (PointerHandler* drag = live(done.drag); drag && done.dragging)
+        engine_.guarded(*drag, "end_drag", [&] { drag->end_drag(ev); });
+}
+
+// ---- scripted input ----
+
+std::string ui_click(Engine& engine, std::string_view path) {
+    GameObject* go = engine.find(path);
+    std::string name = "\"" + std::string(path) + "\"";
+    if (!go) return "no object " + name;
+    Button* button = go->get_component<Button>();
+    if (!button) return name + " has no Button";
+    if (!go->active_in_hierarchy()) return name + " is not active";
+    UiSystem& ui = engine.system<UiSystem>();
+    ui.layout();
+    const RectTransform& rt = button->rect_transform();
+    glm::vec2 centre;
+    if (!rt.local_to_screen(rt.rect_min() + rt.size() * 0.5f, centre)) return name + " is not on the screen";
+    Input& input = engine.system<Input>();
+    std::int64_t finger = ui.next_scripted_finger_++;
+    input.inject_touch_down(finger, centre);
+    input.inject_touch_up(finger, centre);
+    return {};
+}
+
+std::string ui_set_slider(Engine& engine, std::string_view path, float value) {
+    GameObject* go = engine.find(path);
+    std::string name = "\"" + std::string(path) + "\"";
+    if (!go) return "no object " + name;
+    Slider* slider = go->get_component<Slider>();
+    if (!slider) return name + " has no Slider";
+    if (!slider->is_interactable()) return name + " is not interactable";
+    engine.guarded(*slider, "set_value", [&] { slider->set_value(value); });
+    return {};
+}
+
+}  // namespace qx

@@ -1,0 +1,85 @@
+#pragma once
+// The user interface's work in the frame: layout, pointer events, typing into the focused input
+// field, and the drawing list for the renderer. Runs after the frame's updates and timed
+// sequences, in real time, so the interface answers while the game is paused.
+//
+// A touch goes to the topmost raycast target under it: root canvases in sorting order (overlays
+// over world-space ones), and within a canvas later objects over earlier ones, children over
+// their parent. Inactive objects and disabled graphics take no touches.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/ui/draw_command.hpp"
+
+namespace qx {
+
+class Canvas;
+class Graphic;
+class InputField;
+class PointerHandler;
+struct Touch;
+
+class UiSystem final : public EngineSystem {
+public:
+    explicit UiSystem(Engine& engine);
+
+    void add(Canvas& c);
+    void remove(Canvas& c);
+    void add(PointerHandler& h);
+    void remove(PointerHandler& h);
+
+    // Brings every rect transform of the active canvases up to date.
+    void layout();
+    // The topmost raycast target under a screen point (layout as it stands), or null.
+    Graphic* raycast(glm::vec2 px);
+    // This frame's drawing, in order; out is cleared first.
+    void build_draw_list(std::vector<UiDrawCommand>& out);
+
+    InputField* focus() const;
+    void set_focus(InputField* field);
+
+    void after_update() override;
+
+private:
+    struct Element {
+        Graphic* graphic;
+        bool clipped;
+        Rect clip;
+        float scale;        // a pressed button's dip, as x' = scale * x + offset on the screen
+        glm::vec2 offset;
+    };
+    struct Pointer {
+        std::int64_t finger;
+        Ref<PointerHandler> press;
+        Ref<PointerHandler> drag;
+        glm::vec2 press_position;
+        bool dragging;
+        bool eligible_for_click;
+    };
+    std::vector<Canvas*> root_canvases() const;
+    void collect();
+    void collect_tree(GameObject& go, Element frame);
+    void dispatch(const Touch& touch);
+
+    Engine& engine_;
+    std::vector<Canvas*> canvases_;
+    std::vector<PointerHandler*> handlers_;
+    std::vector<PointerHandler*> handler_scratch_;
+    std::vector<Element> elements_;
+    std::vector<Pointer> pointers_;
+    Ref<InputField> focus_;
+
+    friend std::string ui_click(Engine& engine, std::string_view path);
+    std::int64_t next_scripted_finger_ = std::int64_t(1) << 40;
+};
+
+// For input scripts and tests. Each returns what is wrong, empty on success.
+// A tap at the centre of the button at path: pressed in the next frame, released in the one after.
+std::string ui_click(Engine& engine, std::string_view path);
+// Sets the slider at path as a drag would, firing its value-changed event when the value changes.
+std::string ui_set_slider(Engine& engine, std::string_view path, float value);
+
+}  // namespace qx
