@@ -1,6 +1,7 @@
 #include "trains/animated_switch_2way.hpp"
 
 #include "foundation/literals.hpp"
+#include "platform/physics/components.hpp"
 
 namespace qx {
 

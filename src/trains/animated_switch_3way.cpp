@@ -1,5 +1,6 @@
 #include "trains/animated_switch_3way.hpp"
 
+#include "platform/physics/components.hpp"
 #include "trains/animated_switch_2way.hpp"
 
 namespace qx {

@@ -1,6 +1,7 @@
 #include "trains/intersection_control.hpp"
 
 #include "foundation/literals.hpp"
+#include "platform/physics/components.hpp"
 
 namespace qx {
 

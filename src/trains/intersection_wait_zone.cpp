@@ -7,7 +7,7 @@ namespace qx {
 
 void IntersectionWaitZone::on_trigger_stay(Collider& other) {
     if (!other.compare_tag(tags::DeathCar)) return;
-    float& v = require(other.get_component<DriverDeathTrain>(), "the road vehicle's DriverDeathTrain")->trainspeed;
+    float& v = require(other.get_component<DriverDeathTrain>(), "the road vehicle's DriverDeathTrain").trainspeed;
     if (Decelerate) {
         v = v > 0.01f ? v - 0.005f : 0;
     } else if (Accelerate) {

@@ -1,6 +1,7 @@
 #include "trains/open_bridge.hpp"
 
 #include "foundation/literals.hpp"
+#include "platform/physics/components.hpp"
 
 namespace qx {
 

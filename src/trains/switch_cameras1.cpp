@@ -3,7 +3,7 @@
 namespace qx {
 
 void SwitchCameras1::test() {
-    require(get_component<AudioSource>(), "the camera button's audio source")->play_one_shot(mySound);
+    require(get_component<AudioSource>(), "the camera button's audio source").play_one_shot(mySound);
     Ref<Camera>* next = nullptr;
     switch (cam_state) {
         case 1: next = &camera3; cam_state = 2; break;

@@ -39,7 +39,7 @@ void SwitchSender1::Switcher() {
         ButtonLeft->set_active(false);
         SwitchBool = true;
     }
-    require(get_component<AudioSource>(), "the switch button's audio source")->play_one_shot(Click);
+    require(get_component<AudioSource>(), "the switch button's audio source").play_one_shot(Click);
     SilentSwitcher();
 }
 

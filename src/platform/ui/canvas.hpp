@@ -8,7 +8,7 @@
 #include "platform/camera.hpp"
 #include "platform/reflection.hpp"
 #include "platform/scene.hpp"
-#include "platform/ui/enum_codec.hpp"
+#include "platform/enum_codec.hpp"
 
 namespace qx {
 
@@ -21,9 +21,6 @@ struct EnumNames<RenderMode> {
         {RenderMode::world, "world"},
     }};
 };
-template <>
-struct FieldCodec<RenderMode> : EnumCodec<RenderMode> {};
-
 class Canvas final : public Component {
 public:
     RenderMode render_mode = RenderMode::overlay;

@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/ui/enum_codec.hpp"
+#include "platform/enum_codec.hpp"
 
 namespace qx {
 
@@ -38,9 +38,6 @@ struct EnumNames<TextAlignment> {
         {TextAlignment::lower_right, "lower_right"},
     }};
 };
-template <>
-struct FieldCodec<TextAlignment> : EnumCodec<TextAlignment> {};
-
 struct UiDrawCommand {
     enum class Kind { quad, text };
     Kind kind = Kind::quad;

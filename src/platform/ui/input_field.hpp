@@ -4,7 +4,7 @@
 // else, ends the edit.
 #include <string>
 
-#include "platform/ui/enum_codec.hpp"
+#include "platform/enum_codec.hpp"
 #include "platform/ui/selectable.hpp"
 
 namespace qx {
@@ -20,9 +20,6 @@ struct EnumNames<ContentType> {
         {ContentType::integer, "integer"},
     }};
 };
-template <>
-struct FieldCodec<ContentType> : EnumCodec<ContentType> {};
-
 class InputField final : public Selectable {
 public:
     int character_limit = 0;  // characters (not bytes); 0: no limit

@@ -1,7 +1,7 @@
 #pragma once
 // A slider: pressing or dragging along it sets its value between min and max. The value-changed
 // event fires only when the value really changes, also when code sets it.
-#include "platform/ui/enum_codec.hpp"
+#include "platform/enum_codec.hpp"
 #include "platform/ui/selectable.hpp"
 
 namespace qx {
@@ -15,9 +15,6 @@ struct EnumNames<SliderDirection> {
         {SliderDirection::vertical, "vertical"},
     }};
 };
-template <>
-struct FieldCodec<SliderDirection> : EnumCodec<SliderDirection> {};
-
 class Slider final : public Selectable {
 public:
     SliderDirection direction = SliderDirection::horizontal;
