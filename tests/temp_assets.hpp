@@ -24,7 +24,14 @@ public:
     TempAssets& operator=(const TempAssets&) = delete;
 
     void write(const std::string& relative, const std::string& text) const {
+        std::filesystem::create_directories((dir_ / relative).parent_path());
         std::ofstream(dir_ / relative) << text;
+    }
+    // Copies a file of the game's own assets, such as sounds/sounds.json.
+    void copy_from_game(const std::string& relative) const {
+        std::filesystem::create_directories((dir_ / relative).parent_path());
+        std::filesystem::copy_file(std::filesystem::path(QX_ASSETS_DIR) / relative, dir_ / relative,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     std::string path() const { return dir_.string(); }
     std::string file(const std::string& relative) const { return (dir_ / relative).string(); }
