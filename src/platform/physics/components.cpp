@@ -192,7 +192,8 @@ void Rail::describe(Schema<Rail>& s) {
         .field("length", &Rail::length)
         .field("radius", &Rail::radius)
         .field("angle", &Rail::angle)
-        .field("height", &Rail::height);
+        .field("height", &Rail::height)
+        .field("visual", &Rail::visual);
 }
 
 // ---- the system ----

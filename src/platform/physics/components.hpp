@@ -150,6 +150,7 @@ public:
     float radius = 0;
     float angle = 0;
     float height = 0;  // of the centreline above the object's origin
+    std::string visual = "track";  // how it is drawn: "track" (sleepers and rails), "road" or "none"
 
     std::vector<glm::vec3> local_points() const;
     void on_enable() override;
