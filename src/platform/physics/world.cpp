@@ -310,6 +310,8 @@ struct World::Impl : btOverlapFilterCallback {
     std::optional<ColliderId> collider_at(const btCollisionObject* object, int child) const {
         if (object->getUserIndex2() >= 0) return colliders.id_at(std::uint32_t(object->getUserIndex2()));
         const Body& body = body_at(object);
+        if (object->getCollisionShape() != body.compound.get())
+            return body.children.empty() ? std::nullopt : std::optional(body.children.front());
         if (child < 0 || std::size_t(child) >= body.children.size()) return std::nullopt;
         return body.children[std::size_t(child)];
     }
@@ -352,16 +354,28 @@ struct World::Impl : btOverlapFilterCallback {
         for (ColliderId id : body.colliders) {
             Collider& c = *colliders.find(id);
             if (!c.enabled || c.trigger || !c.built.convex) continue;
-            body.compound->addChildShape(c.local, c.built.shape.get());
             body.children.push_back(id);
             inner = std::min(inner, c.built.inner_radius);
         }
         bool solid = !body.children.empty();
+        // Bullet's continuous collision only works on a convex shape, so a lone centred
+        // collider goes on the rigid body as it is.
+        const Collider* first = solid ? colliders.find(body.children.front()) : nullptr;
+        btCollisionShape* shape = &empty;
+        if (first && body.children.size() == 1 && first->local == btTransform::getIdentity()) {
+            shape = first->built.shape.get();
+        } else if (solid) {
+            for (ColliderId id : body.children) {
+                const Collider& c = *colliders.find(id);
+                body.compound->addChildShape(c.local, c.built.shape.get());
+            }
+            shape = body.compound.get();
+        }
         btRigidBody& rb = *body.rb;
-        rb.setCollisionShape(solid ? static_cast<btCollisionShape*>(body.compound.get()) : &empty);
+        rb.setCollisionShape(shape);
         bool dynamic = body.kind == BodyKind::dynamic;
         btVector3 inertia(0, 0, 0);
-        if (dynamic && solid) body.compound->calculateLocalInertia(body.mass, inertia);
+        if (dynamic && solid) shape->calculateLocalInertia(body.mass, inertia);
         rb.setMassProps(dynamic ? body.mass : 0.0f, inertia);
         int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
                                                btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -586,7 +600,8 @@ struct World::Impl : btOverlapFilterCallback {
                 if (!a || !b) continue;
                 Pair pair = ordered_pair(*a, *b);
                 glm::vec3 normal = to_glm(point.m_normalWorldOnB);  // from body 1 towards body 0
-                out.push_back({pair, to_glm(point.getPositionWorldOnB()), pair.a == *a ? normal : -normal});
+                glm::vec3 middle = to_glm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+                out.push_back({pair, middle, pair.a == *a ? normal : -normal});
             }
         }
         std::stable_sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
