@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -240,14 +241,23 @@ struct Candidates : btBroadphaseAabbCallback {
     }
 };
 
-// Which children of one side touch the other (distance <= 0).
+// Whether two convex shapes overlap or touch. A volume only needs yes or no, so this skips
+// the penetration depth Bullet's contact generation would work out. Bullet's convex cores
+// exclude the margin, which the answer adds back.
+bool overlap(const btCollisionShape* a, const btTransform& at, const btCollisionShape* b, const btTransform& bt) {
+    auto* ca = static_cast<const btConvexShape*>(a);
+    auto* cb = static_cast<const btConvexShape*>(b);
+    btGjkEpaSolver2::sResults result;
+    if (!btGjkEpaSolver2::Distance(ca, at, cb, bt, bt.getOrigin() - at.getOrigin(), result)) return true;
+    return result.distance <= ca->getMargin() + cb->getMargin();
+}
+
+// Whether a convex object touches a mesh or heightfield.
 struct Touching : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* side;
-    std::vector<int> children;
-    explicit Touching(const btCollisionObject* side_) : side(side_) {}
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper*, int, int index1) override {
-        if (point.getDistance() <= 0) children.push_back(w0->getCollisionObject() == side ? index0 : index1);
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        touching = touching || point.getDistance() <= 0;
         return 0;
     }
 };
@@ -534,14 +544,28 @@ struct World::Impl : btOverlapFilterCallback {
                 if (!layers_match(self->getBroadphaseHandle(), other->getBroadphaseHandle())) continue;
                 if (self_body.kind == BodyKind::fixed && body_at(other).kind == BodyKind::fixed) continue;
                 if (other->getUserIndex2() < 0 && !other->hasContactResponse()) continue;  // nothing solid
-                if (is_trigger_object(other)) {
+                if (other->getUserIndex2() >= 0) {
                     ColliderId other_id = *collider_at(other, -1);
-                    if (!(trigger.key < colliders.find(other_id)->key)) continue;  // the pair is tested once
+                    const Collider& o = *colliders.find(other_id);
+                    if (o.trigger && !(trigger.key < o.key)) continue;  // the pair is tested once
+                    bool touching;
+                    if (o.built.convex) {
+                        touching = overlap(trigger.built.shape.get(), self->getWorldTransform(), o.built.shape.get(),
+                                           other->getWorldTransform());
+                    } else {
+                        Touching test;
+                        world.contactPairTest(self, other, test);
+                        touching = test.touching;
+                    }
+                    if (touching) add_trigger_pair(out, id, true, other_id);
+                    continue;
                 }
-                Touching touching(other);
-                world.contactPairTest(self, other, touching);
-                for (int child : touching.children)
-                    if (auto other_id = collider_at(other, child)) add_trigger_pair(out, id, true, *other_id);
+                for (ColliderId child : body_at(other).children) {
+                    const Collider& c = *colliders.find(child);
+                    if (overlap(trigger.built.shape.get(), self->getWorldTransform(), c.built.shape.get(),
+                                other->getWorldTransform() * c.local))
+                        add_trigger_pair(out, id, true, child);
+                }
             }
         });
     }
