@@ -131,7 +131,8 @@ BuiltShape build(const Heightfield& field) {
              std::to_string(field.rows));
     if (field.heights.size() != std::size_t(field.columns) * std::size_t(field.rows))
         fail("a " + std::to_string(field.columns) + " x " + std::to_string(field.rows) + " heightfield needs " +
-             std::to_string(field.columns * field.rows) + " heights, got " + std::to_string(field.heights.size()));
+             std::to_string(std::size_t(field.columns) * std::size_t(field.rows)) + " heights, got " +
+             std::to_string(field.heights.size()));
     require_positive(field.cell_x, "heightfield cell_x");
     require_positive(field.cell_z, "heightfield cell_z");
     BuiltShape built;
@@ -752,14 +753,14 @@ BodyId World::create_body(const BodyDesc& desc) {
     require_finite(desc.position, "body position");
     glm::quat rotation = require_rotation(desc.rotation, "body rotation");
     require_layer(desc.layer, "body");
-    if (desc.kind == BodyKind::dynamic) require_positive(desc.mass, "dynamic body mass");
+    if (desc.kind != BodyKind::fixed) require_positive(desc.mass, "body mass");
     if (desc.follow_rails) {
         if (desc.kind == BodyKind::fixed) fail("a fixed body cannot follow rails");
         require_positive(desc.rail_capture_distance, "rail capture distance");
     }
     Body body;
     body.kind = desc.kind;
-    body.mass = desc.kind == BodyKind::dynamic ? desc.mass : 1.0f;
+    body.mass = desc.mass;  // a kinematic body keeps it for when it turns dynamic
     body.use_gravity = desc.use_gravity;
     body.layer = desc.layer;
     body.order = desc.order;

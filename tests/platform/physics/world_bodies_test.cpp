@@ -220,7 +220,9 @@ TEST(ConcaveColliders, MeshesAndHeightfieldsAreGround) {
         glm::vec3 bump_at;  // over a part at another height
         float bump_height;
     };
+    Heightfield flat{3, 2, 1.0f, 4.0f, std::vector<float>(6, 1.0f)};
     for (const Case& c : {Case{"mesh", mesh, {10, 3, 0}, {10, 3, 20}, 0.0f},
+                          Case{"flat_heightfield", flat, {11, 3, 2}, {13, 3, 2}, 0.0f},
                           Case{"heightfield", field, {12, 3, 2}, {15, 10, 2}, 2.0f}}) {  // halfway up to 3
         World world;
         Made terrain = make(world, BodyKind::fixed, {10, 0, 0}, c.shape, false, 1);

@@ -58,9 +58,15 @@ TEST_P(TriggerCrossing, EntersOnceStaysThenExitsOnce) {
     EXPECT_GT(world.position(mover.body).x, 5.0f);
 }
 
+// A thin wall across the path, as a fixed mesh.
+const TriangleMesh wall{{{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}}, {0, 1, 2, 0, 2, 3}};
+
 INSTANTIATE_TEST_SUITE_P(
     Triggers, TriggerCrossing,
     testing::Values(Crossing{"slow_sphere", 5, Sphere{0.25f}, Box{glm::vec3(1)}, false, false, 20},
+                    Crossing{"slow_offset_sphere", 5, Sphere{0.25f}, Box{glm::vec3(1)}, false, false, 20, {0, 0.5f, 0}},
+                    Crossing{"slow_trigger_across_a_mesh", 2, Sphere{0.3f}, wall, true, true, 10},
+                    Crossing{"fast_trigger_through_a_mesh", 60, Sphere{0.1f}, wall, true, true, 0},
                     // One step carries the sphere further than the volume is wide.
                     Crossing{"fast_sphere_through_cube", 60, Sphere{0.1f}, Box{glm::vec3(0.5f)}, false, false, 0},
                     Crossing{"fast_sphere_through_slab", 60, Sphere{0.1f}, Box{{0.05f, 1, 1}}, false, false, 0},
@@ -237,6 +243,12 @@ TEST(Collisions, ChildCollidersOfOneBodyAreToldApart) {
     EXPECT_EQ(tally.count(EventType::collision_enter, floor.collider, children[1]), 1);
     EXPECT_EQ(tally.count(EventType::collision_enter), 2);
     EXPECT_NEAR(world.position(body).y, 0.25f, 0.02f);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        glm::vec3 above = world.position(body) + glm::vec3(i == 0 ? -1 : i == 1 ? 1 : 0, 5, 0);
+        auto hit = world.raycast(above, {0, -1, 0}, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, children[i]) << i;
+    }
 }
 
 TEST(Events, AreSortedByBodyThenColliderOrder) {
