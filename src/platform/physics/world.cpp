@@ -210,7 +210,7 @@ struct Body {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     std::vector<ColliderId> colliders;  // in the order they were added
-    std::vector<ColliderId> children;   // compound child index -> collider
+    std::vector<ColliderId> children;   // enabled solid convex colliders, by compound child index
 };
 
 // Takes the part of a velocity that carried out a move back out. A move that was blocked
