@@ -17,13 +17,10 @@ constexpr float same_point = 1e-4f;
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-glm::ivec3 cell_of(glm::vec3 p) { return glm::ivec3(glm::floor(p / cell_size)); }
+// The grid is of columns over the ground plane: rails run across it, seldom above each other.
+glm::ivec2 cell_of(glm::vec3 p) { return glm::ivec2(glm::floor(glm::vec2(p.x, p.z) / cell_size)); }
 
-std::uint64_t cell_key(glm::ivec3 c) {
-    constexpr std::uint64_t mask = (1u << 21) - 1;
-    return (std::uint64_t(std::uint32_t(c.x)) & mask) << 42 |
-           (std::uint64_t(std::uint32_t(c.y)) & mask) << 21 | (std::uint64_t(std::uint32_t(c.z)) & mask);
-}
+std::uint64_t cell_key(int x, int z) { return std::uint64_t(std::uint32_t(x)) << 32 | std::uint32_t(z); }
 
 [[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("rails: " + message); }
 
@@ -90,10 +87,9 @@ void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transf
         int pieces = std::max(1, int(std::ceil(glm::distance(a, b) / cell_size)));
         for (int k = 0; k < pieces; ++k) {
             glm::vec3 p0 = glm::mix(a, b, float(k) / pieces), p1 = glm::mix(a, b, float(k + 1) / pieces);
-            glm::ivec3 lo = cell_of(glm::min(p0, p1)), hi = cell_of(glm::max(p0, p1));
+            glm::ivec2 lo = cell_of(glm::min(p0, p1)), hi = cell_of(glm::max(p0, p1));
             for (int x = lo.x; x <= hi.x; ++x)
-                for (int y = lo.y; y <= hi.y; ++y)
-                    for (int z = lo.z; z <= hi.z; ++z) entries.emplace_back(cell_key({x, y, z}), s);
+                for (int z = lo.y; z <= hi.y; ++z) entries.emplace_back(cell_key(x, z), s);
         }
     }
     std::sort(entries.begin(), entries.end());
@@ -145,9 +141,9 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
 
     std::vector<Candidate>& best = scratch_;
     best.clear();
-    glm::ivec3 lo = cell_of(position - capture_distance), hi = cell_of(position + capture_distance);
-    glm::i64vec3 span = glm::i64vec3(hi - lo) + std::int64_t(1);
-    if (std::uint64_t(span.x * span.y * span.z) > segment_count_) {
+    glm::ivec2 lo = cell_of(position - capture_distance), hi = cell_of(position + capture_distance);
+    glm::i64vec2 span = glm::i64vec2(hi - lo) + std::int64_t(1);
+    if (std::uint64_t(span.x * span.y) > segment_count_) {
         // A capture wider than the network: looking at every segment is cheaper.
         rails_.for_each([&](RailId id, const Rail& rail) {
             if (!rail.active) return;
@@ -156,15 +152,14 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
         });
     } else {
         for (int x = lo.x; x <= hi.x; ++x)
-            for (int y = lo.y; y <= hi.y; ++y)
-                for (int z = lo.z; z <= hi.z; ++z) {
-                    auto it = grid_.find(cell_key({x, y, z}));
-                    if (it == grid_.end()) continue;
-                    for (const SegmentRef& ref : it->second) {
-                        const Rail& rail = *rails_.at_index(ref.rail);
-                        if (rail.active) consider(ref, rail, position, forward, best);
-                    }
+            for (int z = lo.y; z <= hi.y; ++z) {
+                auto it = grid_.find(cell_key(x, z));
+                if (it == grid_.end()) continue;
+                for (const SegmentRef& ref : it->second) {
+                    const Rail& rail = *rails_.at_index(ref.rail);
+                    if (rail.active) consider(ref, rail, position, forward, best);
                 }
+            }
     }
 
     std::erase_if(best, [&](const Candidate& c) {
@@ -192,16 +187,18 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
 namespace {
 
 // Heading about world up, then pitch about the body's right axis; roll would come last.
+// Built from the axes it leaves the body with: right level, up square to both.
 glm::quat heading_and_pitch(glm::vec3 forward) {
-    float yaw = std::atan2(forward.x, forward.z);
-    float pitch = std::atan2(-forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z));
-    return glm::angleAxis(yaw, glm::vec3(0, 1, 0)) * glm::angleAxis(pitch, glm::vec3(1, 0, 0));
+    glm::vec3 right(forward.z, 0.0f, -forward.x);  // world up x forward
+    float length = glm::length(right);
+    right = length > 1e-6f ? right / length : glm::vec3(1, 0, 0);  // straight up or down
+    return glm::quat_cast(glm::mat3(right, glm::cross(forward, right), forward));
 }
 
 }  // namespace
 
 glm::quat align_to_tangent(const glm::quat& rotation, glm::vec3 tangent) {
-    glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+    glm::vec3 forward = glm::normalize(rotation * glm::vec3(0, 0, 1));
     glm::quat roll = glm::inverse(heading_and_pitch(forward)) * rotation;
     return glm::normalize(heading_and_pitch(tangent) * roll);
 }

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -130,7 +131,8 @@ BuiltShape build(const Heightfield& field) {
              std::to_string(field.rows));
     if (field.heights.size() != std::size_t(field.columns) * std::size_t(field.rows))
         fail("a " + std::to_string(field.columns) + " x " + std::to_string(field.rows) + " heightfield needs " +
-             std::to_string(field.columns * field.rows) + " heights, got " + std::to_string(field.heights.size()));
+             std::to_string(std::size_t(field.columns) * std::size_t(field.rows)) + " heights, got " +
+             std::to_string(field.heights.size()));
     require_positive(field.cell_x, "heightfield cell_x");
     require_positive(field.cell_z, "heightfield cell_z");
     BuiltShape built;
@@ -208,7 +210,7 @@ struct Body {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     std::vector<ColliderId> colliders;  // in the order they were added
-    std::vector<ColliderId> children;   // compound child index -> collider
+    std::vector<ColliderId> children;   // enabled solid convex colliders, by compound child index
 };
 
 // Takes the part of a velocity that carried out a move back out. A move that was blocked
@@ -240,14 +242,23 @@ struct Candidates : btBroadphaseAabbCallback {
     }
 };
 
-// Which children of one side touch the other (distance <= 0).
+// Whether two convex shapes overlap or touch. A volume only needs yes or no, so this skips
+// the penetration depth Bullet's contact generation would work out. Bullet's convex cores
+// exclude the margin, which the answer adds back.
+bool overlap(const btCollisionShape* a, const btTransform& at, const btCollisionShape* b, const btTransform& bt) {
+    auto* ca = static_cast<const btConvexShape*>(a);
+    auto* cb = static_cast<const btConvexShape*>(b);
+    btGjkEpaSolver2::sResults result;
+    if (!btGjkEpaSolver2::Distance(ca, at, cb, bt, bt.getOrigin() - at.getOrigin(), result)) return true;
+    return result.distance <= ca->getMargin() + cb->getMargin();
+}
+
+// Whether a convex object touches a mesh or heightfield.
 struct Touching : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* side;
-    std::vector<int> children;
-    explicit Touching(const btCollisionObject* side_) : side(side_) {}
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper*, int, int index1) override {
-        if (point.getDistance() <= 0) children.push_back(w0->getCollisionObject() == side ? index0 : index1);
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        touching = touching || point.getDistance() <= 0;
         return 0;
     }
 };
@@ -310,6 +321,8 @@ struct World::Impl : btOverlapFilterCallback {
     std::optional<ColliderId> collider_at(const btCollisionObject* object, int child) const {
         if (object->getUserIndex2() >= 0) return colliders.id_at(std::uint32_t(object->getUserIndex2()));
         const Body& body = body_at(object);
+        if (object->getCollisionShape() != body.compound.get())
+            return body.children.empty() ? std::nullopt : std::optional(body.children.front());
         if (child < 0 || std::size_t(child) >= body.children.size()) return std::nullopt;
         return body.children[std::size_t(child)];
     }
@@ -352,16 +365,28 @@ struct World::Impl : btOverlapFilterCallback {
         for (ColliderId id : body.colliders) {
             Collider& c = *colliders.find(id);
             if (!c.enabled || c.trigger || !c.built.convex) continue;
-            body.compound->addChildShape(c.local, c.built.shape.get());
             body.children.push_back(id);
             inner = std::min(inner, c.built.inner_radius);
         }
         bool solid = !body.children.empty();
+        // Bullet's continuous collision only works on a convex shape, so a lone centred
+        // collider goes on the rigid body as it is.
+        const Collider* first = solid ? colliders.find(body.children.front()) : nullptr;
+        btCollisionShape* shape = &empty;
+        if (first && body.children.size() == 1 && first->local == btTransform::getIdentity()) {
+            shape = first->built.shape.get();
+        } else if (solid) {
+            for (ColliderId id : body.children) {
+                const Collider& c = *colliders.find(id);
+                body.compound->addChildShape(c.local, c.built.shape.get());
+            }
+            shape = body.compound.get();
+        }
         btRigidBody& rb = *body.rb;
-        rb.setCollisionShape(solid ? static_cast<btCollisionShape*>(body.compound.get()) : &empty);
+        rb.setCollisionShape(shape);
         bool dynamic = body.kind == BodyKind::dynamic;
         btVector3 inertia(0, 0, 0);
-        if (dynamic && solid) body.compound->calculateLocalInertia(body.mass, inertia);
+        if (dynamic && solid) shape->calculateLocalInertia(body.mass, inertia);
         rb.setMassProps(dynamic ? body.mass : 0.0f, inertia);
         int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
                                                btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -520,14 +545,28 @@ struct World::Impl : btOverlapFilterCallback {
                 if (!layers_match(self->getBroadphaseHandle(), other->getBroadphaseHandle())) continue;
                 if (self_body.kind == BodyKind::fixed && body_at(other).kind == BodyKind::fixed) continue;
                 if (other->getUserIndex2() < 0 && !other->hasContactResponse()) continue;  // nothing solid
-                if (is_trigger_object(other)) {
+                if (other->getUserIndex2() >= 0) {
                     ColliderId other_id = *collider_at(other, -1);
-                    if (!(trigger.key < colliders.find(other_id)->key)) continue;  // the pair is tested once
+                    const Collider& o = *colliders.find(other_id);
+                    if (o.trigger && !(trigger.key < o.key)) continue;  // the pair is tested once
+                    bool touching;
+                    if (o.built.convex) {
+                        touching = overlap(trigger.built.shape.get(), self->getWorldTransform(), o.built.shape.get(),
+                                           other->getWorldTransform());
+                    } else {
+                        Touching test;
+                        world.contactPairTest(self, other, test);
+                        touching = test.touching;
+                    }
+                    if (touching) add_trigger_pair(out, id, true, other_id);
+                    continue;
                 }
-                Touching touching(other);
-                world.contactPairTest(self, other, touching);
-                for (int child : touching.children)
-                    if (auto other_id = collider_at(other, child)) add_trigger_pair(out, id, true, *other_id);
+                for (ColliderId child : body_at(other).children) {
+                    const Collider& c = *colliders.find(child);
+                    if (overlap(trigger.built.shape.get(), self->getWorldTransform(), c.built.shape.get(),
+                                other->getWorldTransform() * c.local))
+                        add_trigger_pair(out, id, true, child);
+                }
             }
         });
     }
@@ -586,7 +625,8 @@ struct World::Impl : btOverlapFilterCallback {
                 if (!a || !b) continue;
                 Pair pair = ordered_pair(*a, *b);
                 glm::vec3 normal = to_glm(point.m_normalWorldOnB);  // from body 1 towards body 0
-                out.push_back({pair, to_glm(point.getPositionWorldOnB()), pair.a == *a ? normal : -normal});
+                glm::vec3 middle = to_glm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+                out.push_back({pair, middle, pair.a == *a ? normal : -normal});
             }
         }
         std::stable_sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
@@ -713,14 +753,14 @@ BodyId World::create_body(const BodyDesc& desc) {
     require_finite(desc.position, "body position");
     glm::quat rotation = require_rotation(desc.rotation, "body rotation");
     require_layer(desc.layer, "body");
-    if (desc.kind == BodyKind::dynamic) require_positive(desc.mass, "dynamic body mass");
+    if (desc.kind != BodyKind::fixed) require_positive(desc.mass, "body mass");
     if (desc.follow_rails) {
         if (desc.kind == BodyKind::fixed) fail("a fixed body cannot follow rails");
         require_positive(desc.rail_capture_distance, "rail capture distance");
     }
     Body body;
     body.kind = desc.kind;
-    body.mass = desc.kind == BodyKind::dynamic ? desc.mass : 1.0f;
+    body.mass = desc.mass;  // a kinematic body keeps it for when it turns dynamic
     body.use_gravity = desc.use_gravity;
     body.layer = desc.layer;
     body.order = desc.order;

@@ -34,7 +34,7 @@ enum class BodyKind : std::uint8_t { fixed, kinematic, dynamic };
 
 struct BodyDesc {
     BodyKind kind = BodyKind::dynamic;
-    float mass = 1.0f;  // dynamic bodies only
+    float mass = 1.0f;  // kinematic bodies keep it for when they turn dynamic
     bool use_gravity = true;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

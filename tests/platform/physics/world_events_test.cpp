@@ -1,0 +1,269 @@
+#include "physics_scene.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qx::phys;
+using namespace qx::phys::test;
+
+// A body crossing a trigger volume along x, fast or slow, the trigger on either side.
+struct Crossing {
+    const char* name;
+    float speed;
+    Shape mover;
+    Shape volume;
+    bool mover_is_trigger;  // else the volume is
+    bool kinematic;         // moved with move_position; else a dynamic body with a velocity
+    int min_stays;
+    glm::vec3 offset{0.0f};  // of the mover's collider in its body
+};
+
+void PrintTo(const Crossing& c, std::ostream* out) { *out << c.name; }
+
+// Fast movers start where their steps fall either side of a thin volume, never in it.
+constexpr float start_x = -6.6f;
+
+class TriggerCrossing : public testing::TestWithParam<Crossing> {};
+
+TEST_P(TriggerCrossing, EntersOnceStaysThenExitsOnce) {
+    const Crossing& c = GetParam();
+    World world;
+    Made volume = make(world, BodyKind::fixed, {0, 0, 0}, c.volume, !c.mover_is_trigger, 1);
+    Made mover = make(world, c.kinematic ? BodyKind::kinematic : BodyKind::dynamic, {start_x, 0, 0}, c.mover,
+                      c.mover_is_trigger, 2, 0, false, c.offset);
+    if (!c.kinematic) world.set_linear_velocity(mover.body, {c.speed, 0, 0});
+    ColliderId trigger = c.mover_is_trigger ? mover.collider : volume.collider;
+    ColliderId other = c.mover_is_trigger ? volume.collider : mover.collider;
+
+    Tally tally;
+    int entered_at = -1, exited_at = -1;
+    for (int i = 0; i < int(12.0f / (c.speed * dt)); ++i) {
+        if (c.kinematic) world.move_position(mover.body, world.position(mover.body) + glm::vec3(c.speed * dt, 0, 0));
+        world.step(dt);
+        for (const Event& e : world.events()) {
+            ASSERT_EQ(e.a, trigger);
+            ASSERT_EQ(e.b, other);
+            if (e.type == EventType::trigger_enter) entered_at = i;
+            if (e.type == EventType::trigger_exit) exited_at = i;
+        }
+        tally.record(world);
+    }
+    EXPECT_EQ(tally.count(EventType::trigger_enter), 1);
+    EXPECT_EQ(tally.count(EventType::trigger_exit), 1);
+    EXPECT_GE(tally.count(EventType::trigger_stay), c.min_stays);
+    EXPECT_EQ(tally.count(EventType::trigger_stay), exited_at - entered_at - 1);
+    EXPECT_EQ(tally.count(EventType::collision_enter), 0);
+    // Triggers never push.
+    EXPECT_GT(world.position(mover.body).x, 5.0f);
+}
+
+// A thin wall across the path, as a fixed mesh.
+const TriangleMesh wall{{{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}}, {0, 1, 2, 0, 2, 3}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, TriggerCrossing,
+    testing::Values(Crossing{"slow_sphere", 5, Sphere{0.25f}, Box{glm::vec3(1)}, false, false, 20},
+                    Crossing{"slow_offset_sphere", 5, Sphere{0.25f}, Box{glm::vec3(1)}, false, false, 20, {0, 0.5f, 0}},
+                    Crossing{"slow_trigger_across_a_mesh", 2, Sphere{0.3f}, wall, true, true, 10},
+                    Crossing{"fast_trigger_through_a_mesh", 60, Sphere{0.1f}, wall, true, true, 0},
+                    // One step carries the sphere further than the volume is wide.
+                    Crossing{"fast_sphere_through_cube", 60, Sphere{0.1f}, Box{glm::vec3(0.5f)}, false, false, 0},
+                    Crossing{"fast_sphere_through_slab", 60, Sphere{0.1f}, Box{{0.05f, 1, 1}}, false, false, 0},
+                    Crossing{"fast_kinematic_box", 60, Box{glm::vec3(0.1f)}, Box{{0.05f, 1, 1}}, false, true, 0},
+                    Crossing{"fast_trigger_past_a_wall", 60, Capsule{0.1f, 0.5f, Axis::x}, Box{{0.05f, 1, 1}}, true,
+                             false, 0},
+                    Crossing{"fast_offset_sphere", 60, Sphere{0.1f}, Box{{0.05f, 1, 1}}, false, false, 0, {0, 0.5f, 0}},
+                    Crossing{"slow_kinematic_trigger", 2, Sphere{0.3f}, Box{glm::vec3(0.5f)}, true, true, 20}),
+    [](const testing::TestParamInfo<Crossing>& info) { return info.param.name; });
+
+TEST(TriggerCrossing, TeleportingAcrossAVolumeIsNotACrossing) {
+    World world;
+    make(world, BodyKind::fixed, {0, 0, 0}, Box{{0.05f, 1, 1}}, true, 1);
+    Made mover = make(world, BodyKind::dynamic, {-1, 0, 0}, Sphere{0.1f}, false, 2, 0, false);
+    world.step(dt);
+    world.teleport(mover.body, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+    Tally tally;
+    tally.run(world, 3);
+    EXPECT_TRUE(tally.seen.empty());
+}
+
+// A sphere at rest inside a volume, then one of them goes away.
+struct Leaving {
+    const char* name;
+    void (*leave)(World&, const Made& volume, const Made& sphere);
+    void (*come_back)(World&, const Made& volume, const Made& sphere);  // or null
+};
+
+void PrintTo(const Leaving& c, std::ostream* out) { *out << c.name; }
+
+class TriggerLeaving : public testing::TestWithParam<Leaving> {};
+
+TEST_P(TriggerLeaving, ReportsTheExitInTheNextStep) {
+    World world;
+    Made volume = make(world, BodyKind::fixed, {0, 0, 0}, Box{glm::vec3(1)}, true, 1);
+    Made sphere = make(world, BodyKind::dynamic, {0, 0, 0}, Sphere{0.2f}, false, 2, 0, false);
+    world.step(dt);
+    ASSERT_EQ(world.events().size(), 1u);
+    ASSERT_EQ(world.events()[0].type, EventType::trigger_enter);
+
+    GetParam().leave(world, volume, sphere);
+    world.step(dt);
+    ASSERT_EQ(world.events().size(), 1u);
+    const Event& exit = world.events()[0];
+    EXPECT_EQ(exit.type, EventType::trigger_exit);
+    EXPECT_EQ(exit.a, volume.collider);
+    EXPECT_EQ(exit.b, sphere.collider);
+    EXPECT_EQ(exit.user_a, 1u);
+    EXPECT_EQ(exit.user_b, 2u);
+    world.step(dt);
+    EXPECT_TRUE(world.events().empty());
+
+    if (auto come_back = GetParam().come_back) {
+        come_back(world, volume, sphere);
+        world.step(dt);
+        ASSERT_EQ(world.events().size(), 1u);
+        EXPECT_EQ(world.events()[0].type, EventType::trigger_enter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, TriggerLeaving,
+    testing::Values(
+        Leaving{"sphere_disabled", [](World& w, const Made&, const Made& s) { w.set_collider_enabled(s.collider, false); },
+                [](World& w, const Made&, const Made& s) { w.set_collider_enabled(s.collider, true); }},
+        Leaving{"volume_disabled", [](World& w, const Made& v, const Made&) { w.set_collider_enabled(v.collider, false); },
+                [](World& w, const Made& v, const Made&) { w.set_collider_enabled(v.collider, true); }},
+        Leaving{"sphere_destroyed", [](World& w, const Made&, const Made& s) { w.destroy_body(s.body); }, nullptr},
+        Leaving{"volume_destroyed", [](World& w, const Made& v, const Made&) { w.destroy_body(v.body); }, nullptr},
+        Leaving{"sphere_collider_removed", [](World& w, const Made&, const Made& s) { w.remove_collider(s.collider); },
+                nullptr},
+        Leaving{"sphere_moved_out", [](World& w, const Made&, const Made& s) {
+                    w.teleport(s.body, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+                }, nullptr}),
+    [](const testing::TestParamInfo<Leaving>& info) { return info.param.name; });
+
+TEST(TriggerPairs, FormWhereABodyMovesAndTheLayersMatch) {
+    World world;
+    world.set_layers_collide(1, 2, false);
+    Made volume = make(world, BodyKind::fixed, {0, 0, 0}, Box{glm::vec3(2)}, true, 1, 1);
+    Made fixed = make(world, BodyKind::fixed, {0, 0, 0}, Sphere{0.5f}, false, 2, 1);  // fixed in fixed: nothing
+    make(world, BodyKind::dynamic, {0.5f, 0, 0}, Sphere{0.2f}, false, 3, 2, false);  // layers apart: nothing
+    Made kinematic = make(world, BodyKind::kinematic, {-0.5f, 0, 0}, Box{glm::vec3(0.2f)}, false, 4, 1);
+    Made other_trigger = make(world, BodyKind::dynamic, {0, 1, 0}, Sphere{0.2f}, true, 5, 0, false);
+    // A second trigger on the kinematic body: it pairs with others, never with its own body.
+    ColliderDesc own;
+    own.shape = Sphere{0.5f};
+    own.is_trigger = true;
+    own.order = 6;
+    ColliderId own_trigger = world.add_collider(kinematic.body, own);
+
+    world.step(dt);
+    std::vector<std::pair<ColliderId, ColliderId>> pairs;
+    for (const Event& e : world.events()) {
+        EXPECT_EQ(e.type, EventType::trigger_enter);
+        pairs.emplace_back(e.a, e.b);
+    }
+    // Sorted by the first side's keys, then the other's; of two triggers the earlier is first.
+    std::vector<std::pair<ColliderId, ColliderId>> expected{{volume.collider, kinematic.collider},
+                                                            {volume.collider, own_trigger},
+                                                            {volume.collider, other_trigger.collider},
+                                                            {own_trigger, fixed.collider}};
+    EXPECT_EQ(pairs, expected);
+}
+
+TEST(Collisions, EnterOncePerTouchWithPointAndNormal) {
+    World world;
+    Made floor = ground(world, 1);
+    Made box = make(world, BodyKind::dynamic, {0, 1, 0}, Box{glm::vec3(0.25f)}, false, 2);
+    Tally tally;
+    tally.run(world, 100);
+    ASSERT_EQ(tally.count(EventType::collision_enter), 1);
+    const Event& hit = tally.seen.front();
+    EXPECT_EQ(hit.a, floor.collider);
+    EXPECT_EQ(hit.b, box.collider);
+    EXPECT_EQ(hit.body_b, box.body);
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.08f);  // one step's fall deep at most
+    EXPECT_NEAR(hit.normal.y, -1.0f, 1e-3f);  // from the box towards the floor
+    EXPECT_NEAR(world.position(box.body).y, 0.25f, 0.02f);
+    EXPECT_TRUE(world.is_resting(box.body));
+
+    // Lifted clear and dropped again: a new touch.
+    world.teleport(box.body, {0, 1, 0}, glm::quat(1, 0, 0, 0));
+    tally.run(world, 100);
+    EXPECT_EQ(tally.count(EventType::collision_enter), 2);
+}
+
+TEST(Collisions, NeedADynamicBodyAndMatchingLayers) {
+    World world;
+    world.set_layers_collide(3, 4, false);
+    Made floor = ground(world, 1);
+    make(world, BodyKind::kinematic, {0, 0.2f, 0}, Box{glm::vec3(0.5f)}, false, 2);  // sunk in the floor
+    Made ghost = make(world, BodyKind::dynamic, {5, 2, 0}, Box{glm::vec3(0.25f)}, false, 3, 3);
+    make(world, BodyKind::fixed, {5, 0, 0}, Box{{1, 0.5f, 1}}, false, 4, 4);
+    Tally tally;
+    tally.run(world, 150);
+    // The ghost fell through the layer-4 block onto the floor under it.
+    ASSERT_EQ(tally.count(EventType::collision_enter), 1);
+    EXPECT_EQ(tally.count(EventType::collision_enter, floor.collider, ghost.collider), 1);
+    EXPECT_NEAR(world.position(ghost.body).y, 0.25f, 0.02f);
+    EXPECT_TRUE(world.layers_collide(3, 0));
+    EXPECT_FALSE(world.layers_collide(4, 3));
+}
+
+TEST(Collisions, FastSmallBodyStopsAtAThinWall) {
+    World world;
+    make(world, BodyKind::fixed, {0, 0, 0}, Box{{0.05f, 2, 2}}, false, 1);
+    Made bullet = make(world, BodyKind::dynamic, {-3, 0, 0}, Sphere{0.1f}, false, 2, 0, false);
+    world.set_linear_velocity(bullet.body, {60, 0, 0});
+    Tally tally;
+    tally.run(world, 20);
+    EXPECT_LT(world.position(bullet.body).x, 0.0f);
+    EXPECT_EQ(tally.count(EventType::collision_enter), 1);
+}
+
+TEST(Collisions, ChildCollidersOfOneBodyAreToldApart) {
+    World world;
+    Made floor = ground(world, 1);
+    BodyDesc desc;
+    desc.position = {0, 1, 0};
+    desc.order = 2;
+    BodyId body = world.create_body(desc);
+    std::vector<ColliderId> children;
+    for (glm::vec3 at : {glm::vec3(-1, 0, 0), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)}) {  // the last stays clear
+        ColliderDesc child;
+        child.shape = Box{glm::vec3(0.25f)};
+        child.position = at;
+        child.order = 3 + children.size();
+        children.push_back(world.add_collider(body, child));
+    }
+    Tally tally;
+    tally.run(world, 100);
+    EXPECT_EQ(tally.count(EventType::collision_enter, floor.collider, children[0]), 1);
+    EXPECT_EQ(tally.count(EventType::collision_enter, floor.collider, children[1]), 1);
+    EXPECT_EQ(tally.count(EventType::collision_enter), 2);
+    EXPECT_NEAR(world.position(body).y, 0.25f, 0.02f);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        glm::vec3 above = world.position(body) + glm::vec3(i == 0 ? -1 : i == 1 ? 1 : 0, 5, 0);
+        auto hit = world.raycast(above, {0, -1, 0}, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, children[i]) << i;
+    }
+}
+
+TEST(Events, AreSortedByBodyThenColliderOrder) {
+    World world;
+    // Created in one order, ordered by the keys given.
+    Made late = make(world, BodyKind::fixed, {10, 0, 0}, Box{glm::vec3(1)}, true, 9);
+    Made early = make(world, BodyKind::fixed, {0, 0, 0}, Box{glm::vec3(1)}, true, 3);
+    Made b = make(world, BodyKind::dynamic, {10, 0, 0}, Sphere{0.2f}, false, 5, 0, false);
+    Made a = make(world, BodyKind::dynamic, {0, 0, 0}, Sphere{0.2f}, false, 7, 0, false);
+    world.step(dt);
+    ASSERT_EQ(world.events().size(), 2u);
+    EXPECT_EQ(world.events()[0].a, early.collider);
+    EXPECT_EQ(world.events()[0].b, a.collider);
+    EXPECT_EQ(world.events()[1].a, late.collider);
+    EXPECT_EQ(world.events()[1].b, b.collider);
+}
+
+}  // namespace
