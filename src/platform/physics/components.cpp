@@ -177,6 +177,7 @@ std::vector<glm::vec3> Rail::local_points() const {
             float a = total * static_cast<float>(i) / static_cast<float>(segments);
             out.emplace_back(side * radius * (1 - std::cos(a)), 0, radius * std::sin(a));
         }
+        if (std::fabs(angle) >= 360) out.back() = out.front();  // a full circle closes exactly
     } else if (length > 0) {
         out = {{0, 0, 0}, {0, 0, length}};
     }
