@@ -7,6 +7,7 @@ namespace qx {
 
 namespace {
 constexpr int particle_limit = 100000;
+constexpr float cycle_slack = 1e-5f;  // fifty steps of 0.02 s add up to a little under 1 s
 }
 
 void ParticleSystem::describe(Schema<ParticleSystem>& s) {
@@ -142,11 +143,11 @@ void ParticleSystem::simulate(float dt, ParticleModule& module) {
         if (duration <= 0) {
             emitting_ = looping;
         } else if (looping) {
-            while (time_ >= duration) {
-                time_ -= duration;
+            while (time_ + cycle_slack >= duration) {
+                time_ = std::max(0.0f, time_ - duration);
                 pending_ += std::max(0, burst_count);
             }
-        } else if (time_ >= duration) {
+        } else if (time_ + cycle_slack >= duration) {
             emitting_for = std::max(0.0f, dt - (time_ - duration));
             time_ = duration;
             emitting_ = false;
