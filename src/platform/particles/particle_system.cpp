@@ -110,6 +110,7 @@ void ParticleSystem::simulate(float dt, ParticleModule& module) {
     glm::vec3 gravity = engine().scene_settings().gravity * gravity_modifier;
     if (!world) gravity = transform().inverse_transform_direction(gravity);
     const bool collide = collision_enabled && module.query_;
+    const glm::mat4 to_world = world ? glm::mat4(1.0f) : transform().local_to_world();
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.remaining -= dt;
@@ -122,8 +123,8 @@ void ParticleSystem::simulate(float dt, ParticleModule& module) {
             p.size = p.start_size * (1 + (end_size_scale - 1) * age);
             if (fade_out) p.color.w = p.start_alpha * (1 - age);
             if (collide) {
-                const glm::vec3 a = world ? from : transform().transform_point(from);
-                const glm::vec3 b = world ? p.position : transform().transform_point(p.position);
+                const glm::vec3 a = glm::vec3(to_world * glm::vec4(from, 1));
+                const glm::vec3 b = glm::vec3(to_world * glm::vec4(p.position, 1));
                 if (auto hit = module.query_(a, b, collision_mask); hit && hit->object) {
                     module.hits_.push_back({Ref<GameObject>(game_object()), Ref<GameObject>(hit->object)});
                     dies = true;

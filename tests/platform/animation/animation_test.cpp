@@ -1,7 +1,7 @@
 // Keyframe clips played by name: poses, speed, direction, ends, events and loading.
 #include "platform/animation/animation.hpp"
 #include "platform/math.hpp"
-#include "platform/scene_text.hpp"
+#include "platform/media_testing.hpp"
 #include "test_world.hpp"
 
 namespace qx {
@@ -127,28 +127,24 @@ TEST_F(Animations, EventsCallTheirOperationOncePerPass) {
 }
 
 TEST_F(Animations, BadClipFilesSayWhatAndWhere) {
-    struct Case {
-        const char* json;
-        const char* message;
-    } cases[] = {
-        {R"({"length": 1})", "name: missing"},
-        {R"({"name": "A", "length": 0})", "length: expected a number from 0.001"},
-        {R"({"name": "A", "length": 1, "wrap": "pingpong"})", "wrap: expected \"once\" or \"loop\""},
-        {R"({"name": "A", "length": 1, "curves": [{"path": "X"}]})", "curves[0]: a curve needs position"},
-        {R"({"name": "A", "length": 1, "curves": [{"rotation": [[0, [0, 0, 0]], [2, [1, 0, 0]]]}]})",
-         "curves[0]: rotation[1]: the time 2 lies outside the clip"},
-        {R"({"name": "A", "length": 1, "curves": [{"scale": [[0.5, [1, 1, 1]], [0.2, [1, 1, 1]]]}]})",
-         "curves[0]: scale[1]: keys must go forward in time"},
-        {R"({"name": "A", "length": 1, "curves": [{"position": [[0, [0, 0]]]}]})", "curves[0]: position[0]: expected [x, y, z]"},
-        {R"({"name": "A", "length": 1, "curves": [{"position": 3}]})", "curves[0]: position: expected a list"},
-        {R"({"name": "A", "length": 1, "events": [{"time": 0.5}]})", "events[0]: call: missing"},
-    };
-    for (const Case& c : cases) {
-        AnimationClip out;
-        std::string error;
-        EXPECT_FALSE(parse_animation_clip("a", Json::parse(c.json), out, error)) << c.json;
-        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << "\n  gave: " << error;
-    }
+    testing::expect_rejections(
+        {
+            {R"({"length": 1})", "name: missing"},
+            {R"({"name": "A", "length": 0})", "length: expected a number from 0.001"},
+            {R"({"name": "A", "length": 1, "wrap": "pingpong"})", "wrap: expected \"once\" or \"loop\""},
+            {R"({"name": "A", "length": 1, "curves": [{"path": "X"}]})", "curves[0]: a curve needs position"},
+            {R"({"name": "A", "length": 1, "curves": [{"rotation": [[0, [0, 0, 0]], [2, [1, 0, 0]]]}]})",
+             "curves[0]: rotation[1]: the time 2 lies outside the clip"},
+            {R"({"name": "A", "length": 1, "curves": [{"scale": [[0.5, [1, 1, 1]], [0.2, [1, 1, 1]]]}]})",
+             "curves[0]: scale[1]: keys must go forward in time"},
+            {R"({"name": "A", "length": 1, "curves": [{"position": [[0, [0, 0]]]}]})", "curves[0]: position[0]: expected [x, y, z]"},
+            {R"({"name": "A", "length": 1, "curves": [{"position": 3}]})", "curves[0]: position: expected a list"},
+            {R"({"name": "A", "length": 1, "events": [{"time": 0.5}]})", "events[0]: call: missing"},
+        },
+        [](const Json& j, std::string& error) {
+            AnimationClip out;
+            return parse_animation_clip("a", j, out, error);
+        });
 }
 
 TEST_F(Animations, ASceneNamesClipAssetsAndAnUnknownOneIsALoadError) {

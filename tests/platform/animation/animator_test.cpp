@@ -1,6 +1,6 @@
 // Animation state machines: which state the parameters select, and who hears of it.
 #include "platform/animation/animator.hpp"
-#include "platform/scene_text.hpp"
+#include "platform/media_testing.hpp"
 #include "test_world.hpp"
 
 namespace qx {
@@ -140,32 +140,28 @@ TEST_F(Animators, TheRobotAssetWalksAndItsStepsAreHeard) {
 }
 
 TEST_F(Animators, BadControllerFilesSayWhatAndWhere) {
-    struct Case {
-        const char* json;
-        const char* message;
-    } cases[] = {
-        {R"({"states": []})", "states: expected a list of at least one state"},
-        {R"({"states": [{"name": "A", "clip": "nothing_here"}]})", "states[0]: clip: unknown animation clip \"nothing_here\""},
-        {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1]: name: a second state \"A\""},
-        {R"({"entry": "B", "states": [{"name": "A"}]})", "entry: no state \"B\""},
-        {R"({"parameters": {"speed": 1.5}, "states": [{"name": "A"}]})", "parameters: speed: expected true, false"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "C", "at_end": true}]})",
-         "transitions[0]: to: no state \"C\""},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A", "when": {"go": true}}]})",
-         "transitions[0]: when: go: no such parameter"},
-        {R"({"parameters": {"go": false}, "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": {"go": 1}}]})",
-         "transitions[0]: when: go: expected true or false"},
-        {R"({"parameters": {"n": 0}, "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": {"n": {"above": 1}}}]})",
-         "transitions[0]: when: n: expected a whole number or"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
-         "transitions[0]: a transition needs \"when\" conditions or \"at_end\""},
-    };
-    for (const Case& c : cases) {
-        AnimatorController out;
-        std::string error;
-        EXPECT_FALSE(parse_animator_controller("c", Json::parse(c.json), library(), out, error)) << c.json;
-        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << "\n  gave: " << error;
-    }
+    testing::expect_rejections(
+        {
+            {R"({"states": []})", "states: expected a list of at least one state"},
+            {R"({"states": [{"name": "A", "clip": "nothing_here"}]})", "states[0]: clip: unknown animation clip \"nothing_here\""},
+            {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1]: name: a second state \"A\""},
+            {R"({"entry": "B", "states": [{"name": "A"}]})", "entry: no state \"B\""},
+            {R"({"parameters": {"speed": 1.5}, "states": [{"name": "A"}]})", "parameters: speed: expected true, false"},
+            {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "C", "at_end": true}]})",
+             "transitions[0]: to: no state \"C\""},
+            {R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A", "when": {"go": true}}]})",
+             "transitions[0]: when: go: no such parameter"},
+            {R"({"parameters": {"go": false}, "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": {"go": 1}}]})",
+             "transitions[0]: when: go: expected true or false"},
+            {R"({"parameters": {"n": 0}, "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": {"n": {"above": 1}}}]})",
+             "transitions[0]: when: n: expected a whole number or"},
+            {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
+             "transitions[0]: a transition needs \"when\" conditions or \"at_end\""},
+        },
+        [this](const Json& j, std::string& error) {
+            AnimatorController out;
+            return parse_animator_controller("c", j, library(), out, error);
+        });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Sound sources: what plays, for how long, and what one-shots leave alone.
 #include "platform/audio/audio_source.hpp"
-#include "platform/scene_text.hpp"
+#include "platform/media_testing.hpp"
 #include "test_world.hpp"
 
 namespace qx {

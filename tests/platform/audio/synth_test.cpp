@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/audio/audio_clip.hpp"
+#include "platform/media_testing.hpp"
 #include "test_world.hpp"
 
 namespace qx {
@@ -81,28 +82,24 @@ TEST_F(Sounds, ALayerStartsAndLastsWhereItSays) {
 }
 
 TEST_F(Sounds, BadRecipesSayWhatAndWhere) {
-    struct Case {
-        const char* json;
-        const char* message;
-    } cases[] = {
-        {R"({"layers": [{"kind": "tone", "freq": 440}]})", "length: missing"},
-        {R"({"length": 1, "layers": []})", "layers: expected a list of at least one layer"},
-        {R"({"length": 1, "layers": [{"kind": "boing"}]})", "layers[0]: kind: expected"},
-        {R"({"length": 1, "layers": [{"kind": "tone"}]})", "layers[0]: freq: missing"},
-        {R"({"length": 1, "layers": [{"kind": "chirp", "freq": 400}]})", "layers[0]: freq_end: missing"},
-        {R"({"length": 1, "layers": [{"kind": "tone", "freq": 5}]})", "layers[0]: freq: expected a number from 20"},
-        {R"({"length": 1, "layers": [{"kind": "tone", "freq": 440, "cutoff": 9}]})", "layers[0]: cutoff: unknown key"},
-        {R"({"length": 1, "layers": [{"kind": "tone", "freq": 440}, {"kind": "tone", "freq": 440, "start": 0.5, "length": 0.8}]})",
-         "layers[1]: length: the layer runs past the end"},
-        {R"({"length": 1, "layers": [{"kind": "tone", "freq": 440, "wave": "saw"}]})", "layers[0]: wave: expected"},
-        {R"({"length": 1, "loudness": 3, "layers": [{"kind": "tone", "freq": 440}]})", "loudness: unknown key"},
-    };
-    for (const Case& c : cases) {
-        SoundRecipe r;
-        std::string error;
-        EXPECT_FALSE(parse_sound_recipe("s", Json::parse(c.json), r, error)) << c.json;
-        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << "\n  gave: " << error;
-    }
+    testing::expect_rejections(
+        {
+            {R"({"layers": [{"kind": "tone", "freq": 440}]})", "length: missing"},
+            {R"({"length": 1, "layers": []})", "layers: expected a list of at least one layer"},
+            {R"({"length": 1, "layers": [{"kind": "boing"}]})", "layers[0]: kind: expected"},
+            {R"({"length": 1, "layers": [{"kind": "tone"}]})", "layers[0]: freq: missing"},
+            {R"({"length": 1, "layers": [{"kind": "chirp", "freq": 400}]})", "layers[0]: freq_end: missing"},
+            {R"({"length": 1, "layers": [{"kind": "tone", "freq": 5}]})", "layers[0]: freq: expected a number from 20"},
+            {R"({"length": 1, "layers": [{"kind": "tone", "freq": 440, "cutoff": 9}]})", "layers[0]: cutoff: unknown key"},
+            {R"({"length": 1, "layers": [{"kind": "tone", "freq": 440}, {"kind": "tone", "freq": 440, "start": 0.5, "length": 0.8}]})",
+             "layers[1]: length: the layer runs past the end"},
+            {R"({"length": 1, "layers": [{"kind": "tone", "freq": 440, "wave": "saw"}]})", "layers[0]: wave: expected"},
+            {R"({"length": 1, "loudness": 3, "layers": [{"kind": "tone", "freq": 440}]})", "loudness: unknown key"},
+        },
+        [](const Json& j, std::string& error) {
+            SoundRecipe r;
+            return parse_sound_recipe("s", j, r, error);
+        });
 }
 
 TEST_F(Sounds, AnUnknownNameIsAnErrorNamingIt) {

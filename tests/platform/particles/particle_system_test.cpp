@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/particles/particle_system.hpp"
-#include "platform/scene_text.hpp"
+#include "platform/media_testing.hpp"
 #include "test_world.hpp"
 
 namespace qx {

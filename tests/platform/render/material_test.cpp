@@ -3,7 +3,7 @@
 
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_settings.hpp"
-#include "platform/scene_text.hpp"
+#include "platform/media_testing.hpp"
 #include "test_world.hpp"
 
 namespace qx {
@@ -102,24 +102,20 @@ TEST_F(Materials, EveryMaterialAssetLoads) {
 }
 
 TEST_F(Materials, BadMaterialsSayWhatAndWhere) {
-    struct Case {
-        const char* json;
-        const char* message;
-    } cases[] = {
-        {R"({"shader": "Toon/Shiny"})", "shader: expected a shader name (\"Toon/Basic\", "},
-        {R"({"color": "red"})", "color: expected a colour like \"#E63946\""},
-        {R"({"floats": {"_Cutoff": "half"}})", "floats: _Cutoff: expected a number"},
-        {R"({"texture_offsets": {"_MainTex": [1]}})", "texture_offsets: _MainTex: expected [x, y]"},
-        {R"({"keywords": "_ALPHABLEND_ON"})", "keywords: expected a list of keyword names"},
-        {R"({"render_queue": 9000})", "render_queue: expected a whole number from 0 to 5000"},
-        {R"({"shininess": 3})", "shininess: unknown key"},
-    };
-    for (const Case& c : cases) {
-        Material m;
-        std::string error;
-        EXPECT_FALSE(parse_material(Json::parse(c.json), "m", m, error)) << c.json;
-        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << "\n  gave: " << error;
-    }
+    testing::expect_rejections(
+        {
+            {R"({"shader": "Toon/Shiny"})", "shader: expected a shader name (\"Toon/Basic\", "},
+            {R"({"color": "red"})", "color: expected a colour like \"#E63946\""},
+            {R"({"floats": {"_Cutoff": "half"}})", "floats: _Cutoff: expected a number"},
+            {R"({"texture_offsets": {"_MainTex": [1]}})", "texture_offsets: _MainTex: expected [x, y]"},
+            {R"({"keywords": "_ALPHABLEND_ON"})", "keywords: expected a list of keyword names"},
+            {R"({"render_queue": 9000})", "render_queue: expected a whole number from 0 to 5000"},
+            {R"({"shininess": 3})", "shininess: unknown key"},
+        },
+        [](const Json& j, std::string& error) {
+            Material m;
+            return parse_material(j, "m", m, error);
+        });
 }
 
 TEST_F(Materials, ASceneNamesMaterialsMeshesAndShaders) {
