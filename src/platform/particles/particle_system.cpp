@@ -142,10 +142,11 @@ void ParticleSystem::simulate(float dt, ParticleModule& module) {
         float emitting_for = dt;
         time_ += dt;
         if (duration <= 0) {
-            emitting_ = looping;
+            if (!looping) emitting_ = false, emitting_for = 0;
         } else if (looping) {
-            while (time_ + cycle_slack >= duration) {
-                time_ = std::max(0.0f, time_ - duration);
+            if (time_ + cycle_slack >= duration) {
+                // However long the step, a burst comes once per step: a stalled frame does not flood.
+                time_ = std::max(0.0f, time_ - duration * std::floor((time_ + cycle_slack) / duration));
                 pending_ += std::max(0, burst_count);
             }
         } else if (time_ + cycle_slack >= duration) {

@@ -98,6 +98,21 @@ TEST_F(Particles, ACycleThatDoesNotLoopEndsAndThePlayingStopsWithItsLastParticle
     EXPECT_EQ(ps.particle_count(), 3u) << "a new cycle starts with its burst";
 }
 
+TEST_F(Particles, ALoopBurstsAtTheStartOfEachCycle) {
+    ParticleSystem& ps = emitter();
+    ps.rate_over_time = 0;
+    ps.duration = 0.5f;
+    ps.burst_count = 2;
+    ps.stop();
+    ps.play();
+    frames(1);
+    EXPECT_EQ(ps.particle_count(), 2u);
+    seconds(1);  // cycles begin at 0.5 and 1.0
+    EXPECT_EQ(ps.particle_count(), 6u);
+    engine.tick(30);  // one stalled frame brings one burst, not sixty
+    EXPECT_EQ(ps.particle_count(), 8u);
+}
+
 TEST_F(Particles, ParticlesFlyFromTheShapeAtTheirSpeedAndFall) {
     ParticleSystem& ps = emitter();
     ps.rate_over_time = 0;
