@@ -8,6 +8,11 @@ namespace qx {
 namespace {
 constexpr int particle_limit = 100000;
 constexpr float cycle_slack = 1e-5f;  // fifty steps of 0.02 s add up to a little under 1 s
+
+// Spelled out: GLM's matrix product is not inlined, and this runs for every colliding particle.
+glm::vec3 to_world_point(const glm::mat4& m, glm::vec3 p) {
+    return glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y + glm::vec3(m[2]) * p.z + glm::vec3(m[3]);
+}
 }
 
 void ParticleSystem::describe(Schema<ParticleSystem>& s) {
@@ -123,8 +128,8 @@ void ParticleSystem::simulate(float dt, ParticleModule& module) {
             p.size = p.start_size * (1 + (end_size_scale - 1) * age);
             if (fade_out) p.color.w = p.start_alpha * (1 - age);
             if (collide) {
-                const glm::vec3 a = glm::vec3(to_world * glm::vec4(from, 1));
-                const glm::vec3 b = glm::vec3(to_world * glm::vec4(p.position, 1));
+                const glm::vec3 a = to_world_point(to_world, from);
+                const glm::vec3 b = to_world_point(to_world, p.position);
                 if (auto hit = module.query_(a, b, collision_mask); hit && hit->object) {
                     module.hits_.push_back({Ref<GameObject>(game_object()), Ref<GameObject>(hit->object)});
                     dies = true;

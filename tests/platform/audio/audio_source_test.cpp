@@ -6,9 +6,16 @@
 namespace qx {
 namespace {
 
+struct Cheer : Behaviour {
+    std::vector<const AudioClip*> applause;
+    const AudioClip* none = nullptr;
+    static void describe(Schema<Cheer>& s) { s.field("applause", &Cheer::applause).field("none", &Cheer::none); }
+};
+
 class Sources : public testing::TestWorld {
 protected:
     Sources() {
+        engine.registry().add<Cheer>("Cheer");
         one_second = &library().add(AudioClip{"beep", std::vector<std::int16_t>(AudioClip::sample_rate, 100)});
         short_clip = &library().add(AudioClip{"blip", std::vector<std::int16_t>(AudioClip::sample_rate / 4, 100)});
     }
@@ -147,6 +154,19 @@ TEST_F(Sources, ASceneNamesClipsAndAnUnknownOneIsALoadError) {
     EXPECT_FALSE(testing::load_scene_text(engine, R"({"objects": [{"name": "Gun", "components": [
         {"type": "AudioSource", "clip": "laser_zap"}]}]})", error));
     EXPECT_NE(error.find("test.json: Gun: AudioSource.clip: unknown sound clip \"laser_zap\""), std::string::npos) << error;
+
+    // Lists of clips, as behaviours keep them.
+    ASSERT_TRUE(testing::load_scene_text(engine, R"({"objects": [{"name": "Crowd", "components": [
+        {"type": "Cheer", "applause": ["applause_0", "applause_2"], "none": null}]}]})", error))
+        << error;
+    auto* cheer = engine.find("Crowd")->get_component<Cheer>();
+    ASSERT_EQ(cheer->applause.size(), 2u);
+    EXPECT_EQ(cheer->applause[1]->name, "applause_2");
+    EXPECT_EQ(cheer->none, nullptr);
+    EXPECT_FALSE(testing::load_scene_text(engine, R"({"objects": [{"name": "Crowd", "components": [
+        {"type": "Cheer", "applause": ["applause_0", 7]}]}]})", error));
+    EXPECT_NE(error.find("Cheer.applause: [1]: expected the name of a sound clip, got the number 7"), std::string::npos)
+        << error;
 }
 
 }  // namespace
