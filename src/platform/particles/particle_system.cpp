@@ -7,6 +7,12 @@ namespace qx {
 
 namespace {
 constexpr int particle_limit = 100000;
+constexpr float cycle_slack = 1e-5f;  // fifty steps of 0.02 s add up to a little under 1 s
+
+// Spelled out: GLM's matrix product is not inlined, and this runs for every colliding particle.
+glm::vec3 to_world_point(const glm::mat4& m, glm::vec3 p) {
+    return glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y + glm::vec3(m[2]) * p.z + glm::vec3(m[3]);
+}
 }
 
 void ParticleSystem::describe(Schema<ParticleSystem>& s) {
@@ -109,6 +115,7 @@ void ParticleSystem::simulate(float dt, ParticleModule& module) {
     glm::vec3 gravity = engine().scene_settings().gravity * gravity_modifier;
     if (!world) gravity = transform().inverse_transform_direction(gravity);
     const bool collide = collision_enabled && module.query_;
+    const glm::mat4 to_world = world ? glm::mat4(1.0f) : transform().local_to_world();
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.remaining -= dt;
@@ -121,8 +128,8 @@ void ParticleSystem::simulate(float dt, ParticleModule& module) {
             p.size = p.start_size * (1 + (end_size_scale - 1) * age);
             if (fade_out) p.color.w = p.start_alpha * (1 - age);
             if (collide) {
-                const glm::vec3 a = world ? from : transform().transform_point(from);
-                const glm::vec3 b = world ? p.position : transform().transform_point(p.position);
+                const glm::vec3 a = to_world_point(to_world, from);
+                const glm::vec3 b = to_world_point(to_world, p.position);
                 if (auto hit = module.query_(a, b, collision_mask); hit && hit->object) {
                     module.hits_.push_back({Ref<GameObject>(game_object()), Ref<GameObject>(hit->object)});
                     dies = true;
@@ -140,13 +147,14 @@ void ParticleSystem::simulate(float dt, ParticleModule& module) {
         float emitting_for = dt;
         time_ += dt;
         if (duration <= 0) {
-            emitting_ = looping;
+            if (!looping) emitting_ = false, emitting_for = 0;
         } else if (looping) {
-            while (time_ >= duration) {
-                time_ -= duration;
+            if (time_ + cycle_slack >= duration) {
+                // However long the step, a burst comes once per step: a stalled frame does not flood.
+                time_ = std::max(0.0f, time_ - duration * std::floor((time_ + cycle_slack) / duration));
                 pending_ += std::max(0, burst_count);
             }
-        } else if (time_ >= duration) {
+        } else if (time_ + cycle_slack >= duration) {
             emitting_for = std::max(0.0f, dt - (time_ - duration));
             time_ = duration;
             emitting_ = false;
