@@ -553,7 +553,7 @@ void Engine::tick(float real_dt) {
     time_.real_clock_ += real_dt;
     time_.delta_ = real_dt * time_.scale_;
     time_.game_clock_ += time_.delta_;
-    for (auto& [type, s] : systems_) s->frame_begin();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->frame_begin();
 
     time_.accumulator_ += time_.delta_;
     int steps = 0;
@@ -563,7 +563,7 @@ void Engine::tick(float real_dt) {
         ++steps;
         time_.in_fixed_ = true;
         run_hook_list(2);
-        for (auto& [type, s] : systems_) s->physics_step(time_.fixed_delta_);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->physics_step(time_.fixed_delta_);
         routines_.resume_fixed();
         time_.in_fixed_ = false;
     }
@@ -574,9 +574,9 @@ void Engine::tick(float real_dt) {
     routines_.resume_frame();
     run_invokes();
     run_timed_destroys();
-    for (auto& [type, s] : systems_) s->after_update();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->after_update();
     run_hook_list(1);
-    for (auto& [type, s] : systems_) s->after_late_update();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->after_late_update();
     run_hook_list(3);
 
     flush_destroys();
@@ -592,7 +592,7 @@ void Engine::tick(float real_dt) {
 void Engine::load_scene(std::string_view name) { pending_scene_ = std::string(name); }
 
 void Engine::unload_scene() {
-    for (auto& [type, s] : systems_) s->before_scene_unload();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->before_scene_unload();
     flush_destroys();
     for (GameObject* root : std::vector<GameObject*>(roots_)) {
         if (!root->keep_on_load_) free_object(*root);

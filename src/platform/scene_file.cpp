@@ -343,7 +343,7 @@ bool SceneLoader::stage_text(const std::string& text, const std::string& file, s
 void SceneLoader::commit() {
     committed_ = true;
     engine_.settings_ = staged_settings_;
-    for (auto& [type, sys] : engine_.systems_) sys->scene_settings_loaded();
+    for (std::size_t i = 0; i < engine_.systems_.size(); ++i) engine_.systems_[i].second->scene_settings_loaded();
     std::vector<GameObject*> tops;
     for (const auto& ref : staged_) {
         GameObject* go = ref.get();
