@@ -2,17 +2,85 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
+#include "app/play.hpp"
 #include "app/script.hpp"
+#include "app/shot.hpp"
 #include "foundation/game_types.hpp"
 #include "platform/dump.hpp"
 #include "platform/engine.hpp"
+#include "platform/input/input.hpp"
 #include "platform/prefs.hpp"
 
 namespace qx {
+
+namespace {
+
+struct HeadlessRun {
+    std::unique_ptr<Engine> engine;
+    bool loaded = false;  // the scene loaded and ran, perhaps not to the end
+    long frames = 0;
+    int code = 0;
+};
+
+// Makes the engine, loads the scene for the screen and runs it with the script. code is 0, or 1
+// with the message written to err under the command's name.
+HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::ostream& err) {
+    HeadlessRun run;
+    Script script;
+    std::string error;
+    if (!o.script.empty() && !script.load(o.script, error)) {
+        err << "quorlex " << command << ": " << error << "\n";
+        run.code = 1;
+        return run;
+    }
+    register_game_types();
+    EngineOptions eo;
+    eo.prefs_path = o.prefs.empty() ? Prefs::default_path() : o.prefs;
+    eo.seed = o.seed;
+    eo.language = o.lang;
+    eo.echo_log = true;
+    run.engine = std::make_unique<Engine>(eo);
+    Engine& engine = *run.engine;
+    engine.system<Input>().inject_resize(o.screen_w, o.screen_h);
+    if (!engine.load_scene_now(o.scene, &error)) {
+        err << "quorlex " << command << ": " << error << "\n";
+        run.code = 1;
+        return run;
+    }
+    run.loaded = true;
+    const double dt = 1.0 / o.fps;
+    const long total = o.frames ? *o.frames : std::lround(*o.seconds * o.fps);
+    for (; run.frames < total && !engine.app().quit_requested(); ++run.frames) {
+        if (!script.run_due(engine, static_cast<double>(run.frames) * dt, error)) {
+            err << "quorlex " << command << ": " << error << "\n";
+            run.code = 1;
+            break;
+        }
+        engine.tick(static_cast<float>(dt));
+    }
+    return run;
+}
+
+void summary(std::ostream& out, const std::string& command, const HeadlessRun& run) {
+    const Engine& engine = *run.engine;
+    out << command << ": " << engine.scene_name() << ", " << run.frames << " frames, " << engine.time().time()
+        << " s of game time, " << engine.log().count(LogLevel::error) << " errors";
+}
+
+bool ends_with_png(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".png";
+}
+
+}  // namespace
 
 bool parse_screen_size(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
@@ -31,80 +99,78 @@ bool parse_screen_size(const std::string& text, int& w, int& h) {
 }
 
 int run_sim(const SimOptions& o, std::ostream& out, std::ostream& err) {
-    Script script;
-    std::string error;
-    if (!o.script.empty() && !script.load(o.script, error)) {
-        err << "quorlex sim: " << error << "\n";
-        return 1;
-    }
-    register_game_types();
-    EngineOptions eo;
-    eo.prefs_path = o.prefs.empty() ? Prefs::default_path() : o.prefs;
-    eo.seed = o.seed;
-    eo.language = o.lang;
-    eo.echo_log = true;
-    Engine engine(eo);
-    if (!engine.load_scene_now(o.scene, &error)) {
-        err << "quorlex sim: " << error << "\n";
-        return 1;
-    }
-    const double dt = 1.0 / o.fps;
-    const long total = o.frames ? *o.frames : std::lround(*o.seconds * o.fps);
-    int code = 0;
-    long frame = 0;
-    for (; frame < total && !engine.app().quit_requested(); ++frame) {
-        if (!script.run_due(engine, static_cast<double>(frame) * dt, error)) {
-            err << "quorlex sim: " << error << "\n";
-            code = 1;
-            break;
-        }
-        engine.tick(static_cast<float>(dt));
-    }
+    HeadlessRun run = run_headless(o, "sim", err);
+    if (!run.loaded) return run.code;
     if (!o.dump.empty()) {
         std::ofstream f(o.dump);
-        f << make_dump(engine).dump(1) << "\n";
+        f << make_dump(*run.engine).dump(1) << "\n";
         if (!f) {
             err << "quorlex sim: " << o.dump << ": cannot be written\n";
             return 1;
         }
     }
-    out << "sim: " << engine.scene_name() << ", " << frame << " frames, " << engine.time().time()
-        << " s of game time, " << engine.log().count(LogLevel::error) << " errors\n";
-    return code;
+    summary(out, "sim", run);
+    out << "\n";
+    return run.code;
+}
+
+int run_shot(const ShotOptions& o, std::ostream& out, std::ostream& err) {
+    HeadlessRun run = run_headless(o.run, "shot", err);
+    if (run.code != 0) return run.code;
+    std::string error;
+    if (!write_scene_shot(*run.engine, {o.run.screen_w, o.run.screen_h}, o.out, error)) {
+        err << "quorlex shot: " << error << "\n";
+        return 1;
+    }
+    summary(out, "shot", run);
+    out << "; wrote " << o.out << " (" << o.run.screen_w << "x" << o.run.screen_h << ")\n";
+    return 0;
 }
 
 int run_cli(int argc, char** argv) {
     CLI::App app{"Quorlex: a railway action game for children"};
     app.require_subcommand(1);
 
+    // The options a headless run shares between sim and shot.
+    auto add_run_options = [](CLI::App* cmd, SimOptions& o, std::string& screen) {
+        cmd->add_option("--scene", o.scene, "Scene to run")->required();
+        cmd->add_option("--fps", o.fps, "Frames per second (default 60)")->check(CLI::Range(1.0, 1000.0));
+        cmd->add_option("--seed", o.seed, "Seed of the random generator (default 1)");
+        cmd->add_option("--prefs", o.prefs, "Preference store file, or :memory:");
+        cmd->add_option("--lang", o.lang, "Language code overriding the system's");
+        cmd->add_option("--screen", screen, "Screen size WxH (default 1280x720)");
+        cmd->add_option("--script", o.script, "Input script (JSON list of timed steps)");
+    };
+
     SimOptions sim;
     std::string sim_screen;
-    auto add_sim_options = [&](CLI::App* cmd) {
-        cmd->add_option("--scene", sim.scene, "Scene to run")->required();
-        auto* secs = cmd->add_option("--seconds", sim.seconds, "Seconds to run")->check(CLI::PositiveNumber);
-        auto* frames = cmd->add_option("--frames", sim.frames, "Frames to run")->check(CLI::PositiveNumber);
-        secs->excludes(frames);
-        frames->excludes(secs);
-        cmd->add_option("--fps", sim.fps, "Frames per second (default 60)")->check(CLI::Range(1.0, 1000.0));
-        cmd->add_option("--seed", sim.seed, "Seed of the random generator (default 1)");
-        cmd->add_option("--prefs", sim.prefs, "Preference store file, or :memory:");
-        cmd->add_option("--lang", sim.lang, "Language code overriding the system's");
-        cmd->add_option("--screen", sim_screen, "Screen size WxH (default 1280x720)");
-        cmd->add_option("--script", sim.script, "Input script (JSON list of timed steps)");
-        cmd->add_option("--dump", sim.dump, "Write the final state as JSON to this file");
-    };
     CLI::App* sim_cmd = app.add_subcommand("sim", "Run a scene headless at a fixed frame rate");
-    add_sim_options(sim_cmd);
+    add_run_options(sim_cmd, sim, sim_screen);
+    auto* secs = sim_cmd->add_option("--seconds", sim.seconds, "Seconds to run")->check(CLI::PositiveNumber);
+    auto* frames = sim_cmd->add_option("--frames", sim.frames, "Frames to run")->check(CLI::PositiveNumber);
+    secs->excludes(frames);
+    frames->excludes(secs);
+    sim_cmd->add_option("--dump", sim.dump, "Write the final state as JSON to this file");
 
-    std::string play_scene = "Sandbox", play_prefs, play_lang, play_window;
-    CLI::App* play_cmd = app.add_subcommand("play", "Play the game");
-    play_cmd->add_option("--scene", play_scene, "Scene to open");
-    play_cmd->add_option("--prefs", play_prefs, "Preference store file");
-    play_cmd->add_option("--lang", play_lang, "Language code overriding the system's");
-    play_cmd->add_option("--window", play_window, "Window size WxH");
+    ShotOptions shot;
+    std::string shot_screen;
+    CLI::App* shot_cmd = app.add_subcommand("shot", "Run a scene headless, then save one frame as a PNG");
+    add_run_options(shot_cmd, shot.run, shot_screen);
+    shot_cmd->add_option("--seconds", shot.run.seconds, "Seconds to run before the picture")
+        ->required()
+        ->check(CLI::NonNegativeNumber);
+    shot_cmd->add_option("--out", shot.out, "The PNG file to write")->required();
+
+    PlayOptions play;
+    std::string play_window;
+    CLI::App* play_cmd = app.add_subcommand("play", "Play the game in a window");
+    play_cmd->add_option("--scene", play.scene, "Scene to open (default Sandbox)");
+    play_cmd->add_option("--prefs", play.prefs, "Preference store file");
+    play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");
+    play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");
 
     if (argc > 1 && argv[1][0] != '-' && !app.get_subcommand_ptr(argv[1])) {
-        std::cerr << "quorlex: unknown command \"" << argv[1] << "\" (expected play or sim; see --help)\n";
+        std::cerr << "quorlex: unknown command \"" << argv[1] << "\" (expected play, sim or shot; see --help)\n";
         return 2;
     }
     try {
@@ -113,31 +179,31 @@ int run_cli(int argc, char** argv) {
         return app.exit(e);
     }
 
+    auto screen_size = [](const char* command, const char* option, const std::string& text, int& w, int& h) {
+        if (text.empty() || parse_screen_size(text, w, h)) return true;
+        std::cerr << "quorlex " << command << ": " << option << ": expected WxH such as 1280x720, got \"" << text << "\"\n";
+        return false;
+    };
     if (sim_cmd->parsed()) {
         if (!sim.seconds && !sim.frames) {
             std::cerr << "quorlex sim: give --seconds or --frames\n";
             return 2;
         }
-        if (!sim_screen.empty() && !parse_screen_size(sim_screen, sim.screen_w, sim.screen_h)) {
-            std::cerr << "quorlex sim: --screen: expected WxH such as 1280x720, got \"" << sim_screen << "\"\n";
-            return 2;
-        }
+        if (!screen_size("sim", "--screen", sim_screen, sim.screen_w, sim.screen_h)) return 2;
         return run_sim(sim, std::cout, std::cerr);
     }
-    if (play_cmd->parsed()) {
-        int w = 0, h = 0;
-        if (!play_window.empty() && !parse_screen_size(play_window, w, h)) {
-            std::cerr << "quorlex play: --window: expected WxH such as 1280x720, got \"" << play_window << "\"\n";
+    if (shot_cmd->parsed()) {
+        if (!screen_size("shot", "--screen", shot_screen, shot.run.screen_w, shot.run.screen_h)) return 2;
+        if (!ends_with_png(shot.out)) {
+            std::cerr << "quorlex shot: --out: the picture is written as PNG, so name a .png file, got \"" << shot.out
+                      << "\"\n";
             return 2;
         }
-        std::cout << "quorlex play: this build has no game window yet; running the headless simulation of "
-                  << play_scene << " for 10 s instead\n";
-        SimOptions o;
-        o.scene = play_scene;
-        o.seconds = 10;
-        o.prefs = play_prefs;
-        o.lang = play_lang;
-        return run_sim(o, std::cout, std::cerr);
+        return run_shot(shot, std::cout, std::cerr);
+    }
+    if (play_cmd->parsed()) {
+        if (!screen_size("play", "--window", play_window, play.window_w, play.window_h)) return 2;
+        return run_play(play, std::cout, std::cerr);
     }
     return 2;
 }

@@ -20,9 +20,18 @@ struct SimOptions {
     std::string dump;
 };
 
+struct ShotOptions {
+    SimOptions run;   // the run before the picture; its screen size is the picture's
+    std::string out;  // a .png file
+};
+
 // Runs a scene headless at a fixed frame rate. Returns the process exit code: 0, or 1 when the
 // scene, the script or the dump fails (the message is written to err).
 int run_sim(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+// Runs like sim, then draws one frame offscreen and writes it as a PNG. 0, or 1 when the run
+// or the picture fails.
+int run_shot(const ShotOptions& options, std::ostream& out, std::ostream& err);
 
 // Parses "WxH" ("1280x720"); false for anything else.
 bool parse_screen_size(const std::string& text, int& w, int& h);

@@ -5,9 +5,29 @@
 #include <sstream>
 
 #include "platform/engine.hpp"
+#include "platform/input/input.hpp"
 #include "platform/scene_file.hpp"
+#include "platform/ui/selectable.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace qx {
+
+namespace {
+
+// Presses and releases a named input button through its first key; false for an unknown name.
+bool tap_button(Input& input, const std::string& name) {
+    static const std::pair<const char*, const char*> keys[] = {{"Quit", "Escape"}, {"ZoomIn", "+"}, {"ZoomOut", "-"}};
+    for (const auto& [button, key] : keys) {
+        if (name != button) continue;
+        input.inject_key_down(key);
+        input.inject_key_up(key);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 bool Script::load(const std::string& file, std::string& error) {
     std::ifstream in(file);
@@ -162,10 +182,23 @@ bool Script::run(Engine& engine, const ScriptStep& step, std::string& error) {
             return true;
         }
         case ScriptStep::Kind::click:
-        case ScriptStep::Kind::slider:
+        case ScriptStep::Kind::slider: {
+            const bool click = step.kind == ScriptStep::Kind::click;
+            GameObject* go = engine.find(step.target);
+            const std::string name = "\"" + step.target + "\"";
+            if (!go) return error = "no object " + name + " in the running scene", false;
+            Selectable* control = click ? static_cast<Selectable*>(go->get_component<Button>())
+                                        : static_cast<Selectable*>(go->get_component<Slider>());
+            if (!control) return error = name + " has no " + (click ? "Button" : "Slider"), false;
+            if (!go->active_in_hierarchy()) return error = name + " is hidden", false;
+            if (!control->is_interactable()) return error = name + " is not interactable", false;
+            error = click ? ui_click(engine, step.target) : ui_set_slider(engine, step.target, step.value);
+            return error.empty();
+        }
         case ScriptStep::Kind::key:
-            error = "this build has no user interface yet, so click, slider and key steps cannot run";
-            return false;
+            if (!tap_button(engine.system<Input>(), step.target))
+                return error = "unknown key \"" + step.target + "\": no input button has that name", false;
+            return true;
     }
     return false;
 }

@@ -1,0 +1,20 @@
+#pragma once
+// `quorlex play`: the game in a window.
+#include <iosfwd>
+#include <string>
+
+namespace qx {
+
+struct PlayOptions {
+    std::string scene = "Sandbox";
+    std::string prefs;  // empty: the user's store
+    std::string lang;
+    int window_w = 1280, window_h = 720;
+};
+
+// Opens a resizable window with an OpenGL ES 3.0 context and runs the game at the display's
+// rate until the window closes or the game quits. 0 then; 1 when there is no display to open a
+// window on, or the scene cannot load (the message is written to err).
+int run_play(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace qx

@@ -1,0 +1,105 @@
+#pragma once
+// The scene as the renderer sees it. Each frame builds a gfx::Frame from the main camera, the
+// render settings, the first light, the mesh renderers (with blob shadows on the ground), the
+// particles, the drawn track and roads, and the user interface. It needs no GL context: meshes
+// and pictures reach the GPU through two callbacks, once each.
+//
+// The scene is left-handed (+z forward) and the renderer right-handed, so everything handed
+// over is mirrored in z, the camera too: the picture is the same and faces keep their winding.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/frame.hpp"
+#include "platform/render/image.hpp"
+#include "platform/render/mesh_data.hpp"
+#include "platform/ui/draw_command.hpp"
+
+namespace qx {
+
+class Engine;
+class GameObject;
+class MeshRenderer;
+class Rail;
+struct TypeInfo;
+
+struct GpuUploads {
+    std::function<gfx::MeshId(const gfx::MeshData&)> add_mesh;
+    std::function<gfx::TextureId(const gfx::Image&)> add_texture;
+};
+
+struct SceneFrameStats {
+    int renderers = 0;     // mesh renderers drawn
+    int shadows = 0;       // blob shadows under them
+    int track_items = 0;   // sleepers, rails, road strips and dashes
+    int billboards = 0;
+    int ui_items = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer(Engine& engine, GpuUploads uploads);
+
+    // Fills frame for this moment of the scene, reusing its storage. Problems (a mesh asset, a
+    // sky shader on a mesh, a missing picture) are logged once each.
+    void build(gfx::Frame& frame);
+    const SceneFrameStats& stats() const { return stats_; }
+
+    // The mesh id of a built-in solid, uploaded on first use; nullopt for any other name.
+    std::optional<gfx::MeshId> mesh(const std::string& name);
+
+private:
+    struct MeshEntry {
+        gfx::MeshId id;
+        gfx::Bounds bounds;
+    };
+    struct ShadowEntry {
+        std::uint64_t stamp = 0;
+        bool grounded = false;
+        glm::mat4 model{1.0f};
+        float alpha = 0;
+        std::uint64_t seen = 0;
+    };
+    struct TrackEntry {
+        std::uint64_t stamp = 0;
+        std::string visual;
+        std::vector<gfx::DrawItem> items;
+        std::uint64_t seen = 0;
+    };
+
+    void add_renderer(MeshRenderer& r, gfx::Frame& frame);
+    void add_shadow(MeshRenderer& r, const MeshEntry& mesh, gfx::Frame& frame);
+    void add_track(Rail& rail, gfx::Frame& frame);
+    void build_track(const Rail& rail, TrackEntry& entry);
+    void add_particles(gfx::Frame& frame);
+    void add_ui(const std::vector<UiDrawCommand>& commands, gfx::Frame& frame);
+    gfx::TextureId picture(const std::string& name);
+    const MeshEntry* mesh_entry(const std::string& name);
+    void warn_once(const std::string& text);
+    void forget_unseen();
+
+    Engine& engine_;
+    GpuUploads uploads_;
+    const TypeInfo* mesh_renderer_type_;
+    const TypeInfo* rail_type_;
+    const TypeInfo* light_type_;
+    std::unordered_map<std::string, MeshEntry> meshes_;
+    std::unordered_map<std::string, gfx::TextureId> pictures_;
+    std::unordered_map<std::int32_t, ShadowEntry> shadows_;
+    std::unordered_map<std::int32_t, TrackEntry> tracks_;
+    std::set<std::string> warned_;
+    std::vector<UiDrawCommand> ui_commands_;
+    std::vector<GameObject*> stack_;
+    std::uint64_t frame_number_ = 0;
+    SceneFrameStats stats_;
+};
+
+// The scene's left-handed pose as the renderer's right-handed one: the world mirrored in z.
+glm::mat4 mirror_z(const glm::mat4& m);
+glm::vec3 mirror_z(glm::vec3 v);
+
+}  // namespace qx
