@@ -176,7 +176,8 @@ int run_cli(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help is no error; anything else the parser refuses is a bad argument.
+        return app.exit(e) == 0 ? 0 : 2;
     }
 
     auto screen_size = [](const char* command, const char* option, const std::string& text, int& w, int& h) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ostream>
+#include <string_view>
 
 #include <SDL2/SDL.h>
 
@@ -33,6 +34,19 @@ bool has_display() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// SDL falls back to drivers that show nothing when it finds no display.
+bool shows_nothing(const char* driver) {
+    return !driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy";
+}
+
+// Video held for the whole game, so the check of the driver and the window share one start.
+struct VideoSession {
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    ~VideoSession() {
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 int no_window(std::ostream& err, const std::string& why) {
     err << "quorlex play: cannot open a window here (" << why
         << "); to see a scene without a display, run `quorlex shot --scene NAME --seconds S --out FILE.png`\n";
@@ -46,7 +60,11 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     // Each contact reaches the game once: as a touch, or as the mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return no_window(err, SDL_GetError());
+    VideoSession video;
+    if (!video.started) return no_window(err, SDL_GetError());
+    if (shows_nothing(SDL_GetCurrentVideoDriver()))
+        return no_window(err, std::string("SDL found no display, only the video driver \"") +
+                                  (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "\"");
     std::string error;
     std::unique_ptr<gfx::GlContext> context =
         gfx::GlContext::create({.offscreen = false, .size = {o.window_w, o.window_h}}, error);

@@ -10,6 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <glm/glm.hpp>
+#include <glm/gtx/component_wise.hpp>
+
+#include "app/picture.hpp"
 #include "temp_assets.hpp"
 
 namespace {
@@ -19,8 +23,8 @@ struct RunResult {
     std::string output;
 };
 
-RunResult run(const std::string& args) {
-    std::string cmd = std::string(QX_BINARY) + " " + args + " 2>&1";
+RunResult run_shell(const std::string& command) {
+    std::string cmd = command + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 512> buf{};
@@ -28,6 +32,10 @@ RunResult run(const std::string& args) {
     int status = pclose(pipe.release());
     return {WEXITSTATUS(status), out};
 }
+
+// The binary with args, under an environment prefix such as "env -u DISPLAY ".
+RunResult run_env(const std::string& env, const std::string& args) { return run_shell(env + QX_BINARY + " " + args); }
+RunResult run(const std::string& args) { return run_env("", args); }
 
 TEST(CommandLine, SimWritesADumpOfTheScene) {
     qx::testing::TempAssets tmp;
@@ -91,6 +99,78 @@ TEST(CommandLine, BadInputEndsWithAClearMessageAndNonZeroExit) {
         EXPECT_NE(r.code, 0) << c.args;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+TEST(CommandLine, ShotDrawsTheSceneIntoAPicture) {
+    qx::testing::TempAssets tmp;
+    const std::string png = tmp.file("showcase.png");
+    RunResult r = run("shot --scene Showcase --seconds 1 --prefs :memory: --screen 1280x720 --out " + png);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("shot: Showcase, 60 frames"), std::string::npos) << r.output;
+    qx::gfx::Image image;
+    std::string error;
+    ASSERT_TRUE(qx::read_png(png, image, error)) << error;
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+    EXPECT_GT(image.count_differing_from_first(), image.rgba.size() / 8) << "not a blank picture";
+    // The Go button: 560x170 canvas units anchored 60 units in from the bottom-right corner,
+    // scaled by 2/3 from the 1920x1080 reference: x 867..1240, y 567..680. Its corners are clear
+    // of the label.
+    const glm::u8vec4 teal{0x2A, 0x9D, 0x8F, 0xFF};
+    for (glm::ivec2 p : {glm::ivec2(875, 575), glm::ivec2(1232, 575), glm::ivec2(875, 672), glm::ivec2(1232, 672)}) {
+        const glm::u8vec4 got = image.pixel(p.x, p.y);
+        EXPECT_LE(glm::compMax(glm::abs(glm::ivec4(got) - glm::ivec4(teal))), 2)
+            << "at " << p.x << "," << p.y << ": " << int(got.x) << " " << int(got.y) << " " << int(got.z);
+    }
+    // And the label on it is lighter than the button.
+    int light = 0;
+    for (int x = 900; x < 1200; ++x) light += image.pixel(x, 623).x > 200;
+    EXPECT_GT(light, 20) << "the label's white letters";
+}
+
+TEST(CommandLine, ShotRefusesWhatItCannotDo) {
+    qx::testing::TempAssets tmp;
+    struct Case {
+        std::string args;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"shot --scene Showcase --seconds 1", 2, "--out is required"},
+        {"shot --scene Showcase --out x.png", 2, "--seconds is required"},
+        {"shot --scene Showcase --seconds 1 --out x.jpg", 2, "name a .png file, got \"x.jpg\""},
+        {"shot --scene Showcase --seconds 1 --screen 0x10 --out x.png", 2, "--screen: expected WxH"},
+        {"shot --scene Showcase --seconds 1 --frames 5 --out x.png", 2, "--frames"},
+        {"shot --scene Nowhere --seconds 1 --prefs :memory: --out " + tmp.file("x.png"), 1, "unknown scene \"Nowhere\""},
+        {"shot --scene Showcase --seconds 0.1 --prefs :memory: --out " + tmp.file("no/such/dir/x.png"), 1,
+         "cannot write PNG " + tmp.file("no/such/dir/x.png")},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(CommandLine, PlayWithoutADisplaySaysSoAndPointsAtShot) {
+    // An empty DISPLAY: SDL would fall back to drawing nowhere, which is no window either.
+    for (const std::string env : {"env -u DISPLAY -u WAYLAND_DISPLAY ", "env -u WAYLAND_DISPLAY DISPLAY=:987 "}) {
+        RunResult r = run_env(env, "play --scene Showcase --prefs :memory:");
+        EXPECT_EQ(r.code, 1) << env << r.output;
+        EXPECT_NE(r.output.find("quorlex play: cannot open a window here"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("quorlex shot --scene NAME --seconds S --out FILE.png"), std::string::npos) << r.output;
+    }
+}
+
+TEST(CommandLine, PlayRunsInAWindowUntilAskedToQuit) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run for a virtual display";
+    // A terminate signal reaches the game as the window system's quit.
+    const std::string cmd = "xvfb-run -a sh -c '" + std::string(QX_BINARY) +
+                            " play --scene Showcase --prefs :memory: --window 640x360 & pid=$!; sleep 3; kill -TERM $pid; "
+                            "wait $pid; echo exit=$?'";
+    RunResult r = run_shell(cmd);
+    EXPECT_NE(r.output.find("quorlex play: Showcase"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("exit=0"), std::string::npos) << r.output;
 }
 
 }  // namespace

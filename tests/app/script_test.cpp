@@ -1,6 +1,9 @@
 // Input scripts: steps run at their time; a step that cannot run says which and why.
 #include "app/script.hpp"
 
+#include "platform/input/input.hpp"
+#include "platform/ui/slider.hpp"
+#include "temp_assets.hpp"
 #include "test_world.hpp"
 
 namespace qx {
@@ -74,6 +77,109 @@ TEST_F(Scripts, StepErrorsNameTheStep) {
         EXPECT_FALSE(s.parse(c.text, "s.json", error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+// What the user interface and the keys did, as a game behaviour hears it.
+struct Dashboard : Behaviour {
+    int goes = 0;
+    std::vector<float> speeds;
+    int quits = 0, zooms = 0;
+    void Go() { ++goes; }
+    void Speed(float v) { speeds.push_back(v); }
+    void update() override {
+        const Input& input = engine().system<Input>();
+        quits += input.get_button_down("Quit");
+        zooms += input.get_button_down("ZoomIn");
+    }
+    static void describe(Schema<Dashboard>& s) { s.operation("Go", &Dashboard::Go).operation("Speed", &Dashboard::Speed); }
+};
+
+// A small scene from files: a button, a slider, a hidden and a locked button, and a label.
+class UiScripts : public ::testing::Test {
+protected:
+    UiScripts() {
+        testing::register_all_types();
+        static const bool registered = (Registry::global().add<Dashboard>("Dashboard"), true);
+        (void)registered;
+        assets.write("scenes/Main.json", R"({"objects": [
+          {"name": "Game", "components": [{"type": "Dashboard"}]},
+          {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Go", "components": [{"type": "RectTransform", "size_delta": [200, 100]}, {"type": "Image"},
+              {"type": "Button", "on_click": [{"target": {"ref": "Game"}, "call": "Dashboard.Go"}]}]},
+            {"name": "Speed", "components": [{"type": "RectTransform", "size_delta": [400, 40], "anchored_position": [0, -300]},
+              {"type": "Image"},
+              {"type": "Slider", "min_value": -10, "max_value": 10,
+               "on_value_changed": [{"target": {"ref": "Game"}, "call": "Dashboard.Speed"}]}]},
+            {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
+            {"name": "Locked", "components": [{"type": "RectTransform", "anchored_position": [500, 0]}, {"type": "Image"},
+              {"type": "Button", "interactable": false}]},
+            {"name": "Label", "components": [{"type": "RectTransform", "anchored_position": [-500, 0]}, {"type": "Text", "text": "hi"}]}
+          ]}]})");
+        EngineOptions o;
+        o.assets_dir = assets.path();
+        engine = std::make_unique<Engine>(o);
+        engine->system<Input>().inject_resize(1920, 1080);
+        std::string error;
+        EXPECT_TRUE(engine->load_scene_now("Main", &error)) << error;
+        dashboard = engine->find("Game")->get_component<Dashboard>();
+    }
+    // Runs the script as sim does, a step before the frame it is due in; false with error set
+    // when a step fails.
+    bool run(const std::string& steps, int frames) {
+        Script script;
+        if (!script.parse(steps, "ui.json", error)) return false;
+        for (int f = 0; f < frames; ++f) {
+            if (!script.run_due(*engine, f * 0.02, error)) return false;
+            engine->tick(0.02f);
+        }
+        return true;
+    }
+
+    testing::TempAssets assets;
+    std::unique_ptr<Engine> engine;
+    Dashboard* dashboard = nullptr;
+    std::string error;
+};
+
+TEST_F(UiScripts, ClickTapsTheButtonThroughTheInterface) {
+    ASSERT_TRUE(run(R"([{"at": 0, "click": "Canvas/Go"}, {"at": 0.1, "click": "Canvas/Go"}])", 10)) << error;
+    EXPECT_EQ(dashboard->goes, 2);
+}
+
+TEST_F(UiScripts, SliderSetsTheValueAsADragWouldAndFires) {
+    ASSERT_TRUE(run(R"([{"at": 0, "slider": "Canvas/Speed", "value": 8}, {"at": 0.02, "slider": "Canvas/Speed", "value": 25}])", 3))
+        << error;
+    EXPECT_EQ(engine->find("Canvas/Speed")->get_component<Slider>()->value(), 10);
+    EXPECT_EQ(dashboard->speeds, (std::vector<float>{8, 10})) << "clamped to the slider's range";
+}
+
+TEST_F(UiScripts, KeyPressesAndReleasesTheNamedButton) {
+    ASSERT_TRUE(run(R"([{"at": 0, "key": "Quit"}, {"at": 0, "key": "ZoomIn"}, {"at": 0.1, "key": "Quit"}])", 10)) << error;
+    EXPECT_EQ(dashboard->quits, 2);
+    EXPECT_EQ(dashboard->zooms, 1);
+    EXPECT_FALSE(engine->system<Input>().get_button("Quit")) << "released again";
+}
+
+TEST_F(UiScripts, StepsThatCannotRunNameTheStepAndWhy) {
+    struct Case {
+        const char* step;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"at": 0, "click": "Canvas/Stop"})", "step 1 (at 0 s): no object \"Canvas/Stop\" in the running scene"},
+        {R"({"at": 0, "click": "Canvas/Label"})", "\"Canvas/Label\" has no Button"},
+        {R"({"at": 0, "click": "Canvas/Speed"})", "\"Canvas/Speed\" has no Button"},
+        {R"({"at": 0, "click": "Canvas/Hidden"})", "\"Canvas/Hidden\" is hidden"},
+        {R"({"at": 0, "click": "Canvas/Locked"})", "\"Canvas/Locked\" is not interactable"},
+        {R"({"at": 0, "slider": "Canvas/Go", "value": 1})", "\"Canvas/Go\" has no Slider"},
+        {R"({"at": 0, "slider": "Nowhere", "value": 1})", "no object \"Nowhere\""},
+        {R"({"at": 0, "key": "Jump"})", "unknown key \"Jump\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(run(std::string("[") + c.step + "]", 1)) << c.step;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    EXPECT_EQ(dashboard->goes, 0);
 }
 
 }  // namespace
