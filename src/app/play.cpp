@@ -35,16 +35,13 @@ bool has_display() {
 }
 
 // SDL falls back to drivers that show nothing when it finds no display.
-bool shows_nothing(const char* driver) {
-    return !driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy";
-}
+bool shows_nothing(std::string_view driver) { return driver.empty() || driver == "offscreen" || driver == "dummy"; }
 
-// Video held for the whole game, so the check of the driver and the window share one start.
-struct VideoSession {
+// SDL for the whole game: the check of the video driver and the window share one start, and
+// the end shuts down all SDL started meanwhile.
+struct SdlSession {
     bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    ~VideoSession() {
-        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    ~SdlSession() { SDL_Quit(); }
 };
 
 int no_window(std::ostream& err, const std::string& why) {
@@ -60,11 +57,10 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     // Each contact reaches the game once: as a touch, or as the mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    VideoSession video;
-    if (!video.started) return no_window(err, SDL_GetError());
-    if (shows_nothing(SDL_GetCurrentVideoDriver()))
-        return no_window(err, std::string("SDL found no display, only the video driver \"") +
-                                  (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "\"");
+    SdlSession sdl;
+    if (!sdl.started) return no_window(err, SDL_GetError());
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (shows_nothing(driver)) return no_window(err, "SDL found no display, only the video driver \"" + driver + "\"");
     std::string error;
     std::unique_ptr<gfx::GlContext> context =
         gfx::GlContext::create({.offscreen = false, .size = {o.window_w, o.window_h}}, error);
@@ -110,7 +106,7 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         err << "quorlex play: " << error << "\n";
         return 1;
     }
-    out << "quorlex play: " << engine.scene_name() << (audio.is_open() ? "" : " (silent)") << "\n";
+    out << "quorlex play: " << engine.scene_name() << (audio.is_open() ? "" : " (silent)") << std::endl;
 
     SDL_StopTextInput();
     bool typing = false;

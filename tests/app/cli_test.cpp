@@ -164,8 +164,15 @@ TEST(CommandLine, PlayWithoutADisplaySaysSoAndPointsAtShot) {
 
 TEST(CommandLine, PlayRunsInAWindowUntilAskedToQuit) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run for a virtual display";
+    // Under the leak checker: the session bus library and Mesa's window-system driver keep
+    // one-time allocations past SDL's shutdown that are not the game's to free. Full stacks are
+    // needed to name the driver, which is unloaded by then.
+    qx::testing::TempAssets tmp;
+    tmp.write("leaks.supp", "leak:libdbus-1.so\nleak:libGLX_mesa.so\n");
+    const std::string leak_options = "LSAN_OPTIONS=suppressions=" + tmp.file("leaks.supp") +
+                                     " ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0 ";
     // A terminate signal reaches the game as the window system's quit.
-    const std::string cmd = "xvfb-run -a sh -c '" + std::string(QX_BINARY) +
+    const std::string cmd = "xvfb-run -a sh -c '" + leak_options + QX_BINARY +
                             " play --scene Showcase --prefs :memory: --window 640x360 & pid=$!; sleep 3; kill -TERM $pid; "
                             "wait $pid; echo exit=$?'";
     RunResult r = run_shell(cmd);
