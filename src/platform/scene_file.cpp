@@ -236,6 +236,14 @@ bool SceneBuilder::apply_fields() {
         std::string field = o.key.substr(dot + 1);
         Transform* t = path.empty() ? &o.instance->transform() : o.instance->transform().find(path);
         if (!t) return fail(o.where, "set: \"" + o.key + "\": no child \"" + path + "\"");
+        if (type_name == "Transform") {
+            // Places a part of the instance: its local position, rotation or scale.
+            if (field != "position" && field != "rotation" && field != "scale")
+                return fail(o.where, "set: \"" + o.key + "\": a Transform takes position, rotation or scale");
+            Json wrapped{{field, *o.value}};
+            if (!apply_common(t->game_object(), wrapped, t->game_object().path())) return false;
+            continue;
+        }
         Component* target = nullptr;
         for (const auto& c : t->game_object().components()) {
             if (c->type_info() && c->type_info()->name == type_name) {
