@@ -1,4 +1,6 @@
 // Canvas scaling from the reference resolution, anchors, and the Transform that carries them.
+#include <cmath>
+
 #include "ui_world.hpp"
 
 namespace qx {
@@ -113,6 +115,72 @@ TEST_F(Layout, ElementInASceneFileTakesItsAnchoredPosition) {
 
     EXPECT_THAT(load(R"({"objects": [{"name": "C", "components": [{"type": "Canvas", "render_mode": "screen"}]}]})"),
                 ::testing::HasSubstr("ui.json: C: Canvas.render_mode: expected overlay or world, got the text \"screen\""));
+}
+
+TEST_F(Layout, WorldCanvasIsSeenAndTouchedThroughTheMainCamera) {
+    GameObject& cam = object("Camera");
+    cam.set_tag("MainCamera");
+    cam.add_component<Camera>();
+    GameObject& sign = canvas("Sign", 10);
+    sign.get_component<Canvas>()->render_mode = RenderMode::world;
+    sign.get_component<RectTransform>()->size_delta = {4, 2};  // metres
+    sign.transform().set_position({0, 0, 10});
+    Button& b = button(sign, "B", {0, 0}, {4, 2});
+    b.on_click.add(probe().game_object(), "UiProbe.Hit");
+    frames(1);
+
+    float half = 2 / (10 * std::tan(glm::radians(30.0f))) * 540;  // half its width in pixels
+    expect_rect(b.get_component<RectTransform>()->screen_rect(), {960 - half, 540 - half / 2, 2 * half, half});
+    tap({960, 540});
+    EXPECT_EQ(probe().hits, 1);
+    tap({960 + half + 2, 540});
+    EXPECT_EQ(probe().hits, 1);
+
+    // An overlay takes the touch before any world-space canvas, whatever their sorting orders.
+    Button& hud = button(canvas("Hud", 0), "Hud", {0, 0});
+    hud.on_click.add(probe().game_object(), "UiProbe.Add", 1);
+    tap({960, 540});
+    EXPECT_EQ(probe().added, 1);
+    hud.game_object().set_active(false);
+
+    cam.transform().set_euler_angles({0, 180, 0});  // the sign is behind the camera now
+    tap({960, 540});
+    EXPECT_EQ(probe().hits, 1);
+    EXPECT_EQ(b.get_component<RectTransform>()->screen_rect(), Rect{});
+}
+
+TEST_F(Layout, DrawListFollowsCanvasOrderAndScalesText) {
+    input.inject_resize(960, 540);  // half the reference resolution
+    GameObject& front = canvas("Front", 1);
+    GameObject& back = canvas("Back", -1);
+    RectTransform& panel = element(front, "Panel", {0, 0}, {400, 200});
+    Image& image = *panel.game_object().add_component<Image>();
+    image.picture = "panel";
+    image.color = {1, 0, 0, 0.9f};
+    Text& label = *element(panel.game_object(), "Label", {0, 0}, {400, 100}).game_object().add_component<Text>();
+    label.text = "Звёзды 星";
+    label.font_size = 40;
+    label.alignment = TextAlignment::middle_center;
+    element(panel.game_object(), "Empty", {0, 0}, {10, 10}).game_object().add_component<Text>();
+    element(back, "Backdrop", {0, 0}, {1920, 1080}).game_object().add_component<Image>();
+
+    std::vector<UiDrawCommand> drawn;
+    ui.build_draw_list(drawn);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].rect, (Rect{0, 0, 960, 540}));  // the lower canvas first
+    EXPECT_EQ(drawn[1].picture, "panel");
+    EXPECT_EQ(drawn[1].color, image.color);
+    EXPECT_EQ(drawn[1].rect, (Rect{380, 220, 200, 100}));
+    EXPECT_EQ(drawn[2].kind, UiDrawCommand::Kind::text);
+    EXPECT_EQ(drawn[2].text, "Звёзды 星");
+    EXPECT_FLOAT_EQ(drawn[2].font_size, 20);
+    EXPECT_EQ(drawn[2].alignment, TextAlignment::middle_center);
+}
+
+TEST_F(Layout, BadReferenceResolutionIsReportedAndKeepsOneUnitPerPixel) {
+    ASSERT_EQ(load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "reference_resolution": [0, 1080]}]}]})"), "");
+    EXPECT_TRUE(logged("Canvas: Canvas.reference_resolution: must be above 0 in both directions; the canvas keeps one unit per pixel"));
+    EXPECT_EQ(engine.find("Canvas")->get_component<Canvas>()->scale_factor(), 1);
 }
 
 }  // namespace
