@@ -18,6 +18,7 @@ namespace qx {
 
 class Canvas;
 class Graphic;
+class Input;
 class InputField;
 class PointerHandler;
 struct Touch;
@@ -65,6 +66,7 @@ private:
     void dispatch(const Touch& touch);
 
     Engine& engine_;
+    Input& input_;
     std::vector<Canvas*> canvases_;
     std::vector<PointerHandler*> handlers_;
     std::vector<PointerHandler*> handler_scratch_;
