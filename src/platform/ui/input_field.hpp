@@ -51,6 +51,7 @@ public:
 
 private:
     void show();
+    void release_focus();
     std::string text_;
     bool focused_ = false;
 };

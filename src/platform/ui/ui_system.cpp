@@ -76,8 +76,11 @@ InputField* UiSystem::focus() const { return focus_.get(); }
 
 void UiSystem::set_focus(InputField* field) {
     InputField* old = focus_.get();
+    if (old && old != field) {
+        focus_ = {};
+        old->end_edit();
+    }
     focus_ = Ref<InputField>(field);
-    if (old && old != field) old->end_edit();
 }
 
 // ---- layout and order ----

@@ -66,6 +66,20 @@ TEST_F(InputFields, PressElsewhereEndsTheEdit) {
     EXPECT_THAT(probe().texts, ElementsAre("12"));  // ends once
 }
 
+TEST_F(InputFields, FocusMovesFromOneFieldToTheOther) {
+    auto& other = *element(canvas("Second"), "Name", {0, 300}, {300, 80}).game_object().add_component<InputField>();
+    ASSERT_EQ(field->on_end_edit.add(probe().game_object(), "UiProbe.Named"), "");
+    field->focus();
+    type("1");
+    other.focus();
+    EXPECT_FALSE(field->is_focused());
+    EXPECT_THAT(probe().texts, ElementsAre("1"));
+    EXPECT_EQ(ui.focus(), &other);
+    type("2");
+    EXPECT_EQ(other.text(), "2");
+    EXPECT_EQ(field->text(), "1");
+}
+
 TEST_F(InputFields, IntegerFieldTakesDigitsAndALeadingMinus) {
     field->content_type = ContentType::integer;
     tap({960, 540});

@@ -117,6 +117,24 @@ TEST_F(Layout, ElementInASceneFileTakesItsAnchoredPosition) {
                 ::testing::HasSubstr("ui.json: C: Canvas.render_mode: expected overlay or world, got the text \"screen\""));
 }
 
+TEST_F(Layout, ElementsWithoutAnAnchoredPositionStayWhereTheirTransformPutsThem) {
+    ASSERT_EQ(load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Group", "position": [0, 300, 0], "children": [
+            {"name": "B", "components": [{"type": "RectTransform", "size_delta": [200, 100]}, {"type": "Image"}]}]},
+        {"name": "Thumb", "active": false, "components": [{"type": "RectTransform", "size_delta": [50, 50]}]}]}]})"),
+              "");
+    auto* b = engine.find("Canvas/Group/B")->get_component<RectTransform>();
+    EXPECT_NE(engine.find("Canvas/Group")->get_component<RectTransform>(), nullptr);  // made an element
+    expect_rect(b->screen_rect(), {860, 190, 200, 100});
+
+    // A copy placed at a point of the canvas's pixel world shows there.
+    GameObject& thumb = *engine.find("Canvas/Thumb");
+    GameObject& copy = engine.instantiate(thumb, {1000, 500, 0}, glm::quat(1, 0, 0, 0), thumb.transform().parent());
+    copy.set_active(true);
+    frames(1);
+    expect_rect(copy.get_component<RectTransform>()->screen_rect(), {975, 555, 50, 50});
+}
+
 TEST_F(Layout, WorldCanvasIsSeenAndTouchedThroughTheMainCamera) {
     GameObject& cam = object("Camera");
     cam.set_tag("MainCamera");
