@@ -70,7 +70,8 @@ void UiSystem::remove(Canvas& c) { std::erase(canvases_, &c); }
 void UiSystem::add(PointerHandler& h) {
     if (std::find(handlers_.begin(), handlers_.end(), &h) == handlers_.end()) handlers_.push_back(&h);
 }
-void UiSystem::remove(PointerHandler& h) { std::erase(handlers_, &h); }
+// Leaves a hole, so that a handler switched off during the frame's walk does not shift the list.
+void UiSystem::remove(PointerHandler& h) { std::replace(handlers_.begin(), handlers_.end(), &h, static_cast<PointerHandler*>(nullptr)); }
 
 InputField* UiSystem::focus() const { return focus_.get(); }
 
@@ -202,10 +203,10 @@ void UiSystem::build_draw_list(std::vector<UiDrawCommand>& out) {
 void UiSystem::after_update() {
     layout();
     const float dt = engine_.time().unscaled_delta();
-    handler_scratch_ = handlers_;  // a handler may switch others off
-    for (PointerHandler* h : handler_scratch_) {
-        if (std::find(handlers_.begin(), handlers_.end(), h) != handlers_.end() && h->is_active_and_enabled())
-            engine_.guarded(*h, "ui_update", [&] { h->ui_update(dt); });
+    std::erase(handlers_, nullptr);
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+        PointerHandler* h = handlers_[i];
+        if (h && h->is_active_and_enabled()) engine_.guarded(*h, "ui_update", [&] { h->ui_update(dt); });
     }
 
     Input& input = input_;

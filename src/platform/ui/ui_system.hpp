@@ -69,7 +69,6 @@ private:
     Input& input_;
     std::vector<Canvas*> canvases_;
     std::vector<PointerHandler*> handlers_;
-    std::vector<PointerHandler*> handler_scratch_;
     std::vector<Element> elements_;
     std::vector<Pointer> pointers_;
     Ref<InputField> focus_;
