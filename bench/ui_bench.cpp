@@ -15,6 +15,12 @@ namespace qx {
 namespace {
 
 constexpr int items = 200;
+constexpr int elements = 3 * items + 3;  // canvas, view, content; a card and its label per item
+
+// Time per element, to compare the runs with one another.
+benchmark::Counter per_element() {
+    return benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 EngineOptions options() {
     EngineOptions o;
@@ -62,6 +68,7 @@ void BM_FrameWithList(benchmark::State& state) {
     Engine e(options());
     build_list(e);
     for (auto _ : state) e.tick(1 / 60.0f);
+    state.counters["per_element"] = per_element();
 }
 BENCHMARK(BM_FrameWithList);
 
@@ -77,6 +84,7 @@ void BM_FrameWithListAndTaps(benchmark::State& state) {
         down = !down;
         e.tick(1 / 60.0f);
     }
+    state.counters["per_element"] = per_element();
 }
 BENCHMARK(BM_FrameWithListAndTaps);
 
@@ -90,6 +98,7 @@ void BM_DrawList(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["commands"] = static_cast<double>(out.size());
+    state.counters["per_element"] = per_element();
 }
 BENCHMARK(BM_DrawList);
 
