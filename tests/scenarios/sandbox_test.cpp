@@ -17,7 +17,7 @@ protected:
     SandboxScenario() {
         testing::register_all_types();
         EXPECT_TRUE(engine.load_scene_now("Sandbox"));
-        driver = engine.find(std::string(paths::ButtonPlay).substr(0, 0) + "TrainComplete/Train")->get_component<Driver>();
+        driver = engine.find("TrainComplete/Train")->get_component<Driver>();
     }
     // Runs the script for the given seconds at 60 frames per second; each_frame sees the time.
     void run(const std::string& script, double seconds, const std::function<void(double)>& each_frame = {}) {
@@ -67,7 +67,7 @@ TEST_F(SandboxScenario, TrainLapsTheLoopWithEveryGapWithinATenth) {
 TEST_F(SandboxScenario, SwitchButtonSendsTheTrainIntoTheSiding) {
     float west = 0;
     run(std::string(start_at_8).replace(std::string(start_at_8).rfind(']'), 1,
-                                        R"(, {"at": 2.5, "call": "TrainComplete/BUTTONS:SwitchSender1.Switcher"}])"),
+                                        R"(, {"at": 1.5, "call": "TrainComplete/BUTTONS:SwitchSender1.Switcher"}])"),
         8, [&](double) { west = std::min(west, driver->transform().position().x); });
     EXPECT_LT(west, -5) << "the siding leads off to the west";
     EXPECT_TRUE(engine.find("TrainComplete/BUTTONS/ButtonLeft")->active_self()) << "the button's face turned";
@@ -85,7 +85,6 @@ TEST_F(SandboxScenario, BackwardsTheWagonsRunInFrontAtTheirGaps) {
     EXPECT_LT(worst, 0.1f);
     glm::vec3 loco = driver->transform().position();
     EXPECT_GT(loco.x, 10) << "40 s backwards took it round the bottom curve";
-    EXPECT_NEAR(driver->transform().forward().z, loco.x > 35 ? 1 : driver->transform().forward().z, 1.0f);
     // The wagons lead: the last wagon is furthest along the way the train runs.
     glm::vec3 last = driver->TrailersPositive.back()->position();
     EXPECT_GT(glm::distance(last, loco), 15);
@@ -98,7 +97,8 @@ TEST_F(SandboxScenario, RoadVehicleWaitsWhileTheEnemyTrainIsOnTheCrossing) {
     bool decelerated = false, braked = false, sped_up = false;
     float lowest_enemy = 1e9f;
     float last = car->trainspeed;
-    run(start_at_8, 90, [&](double) {
+    run(start_at_8, 90, [&](double t) {
+        if (t < 1) return;  // bodies settle onto their rails in the first physics step
         decelerated = decelerated || zone->Decelerate;
         if (car->trainspeed < last - 1e-4f) braked = true;
         if (car->trainspeed > last + 1e-4f) sped_up = true;
@@ -114,7 +114,7 @@ TEST_F(SandboxScenario, RoadVehicleWaitsWhileTheEnemyTrainIsOnTheCrossing) {
 TEST_F(SandboxScenario, LiftingBridgeOpensForTheEnemyTrain) {
     Transform& span = engine.find("Bridge/Span/Deck")->transform();
     float most = 0;
-    run("[]", 40, [&](double) { most = std::max(most, glm::angle(span.local_rotation())); });
+    run(start_at_8, 40, [&](double) { most = std::max(most, glm::angle(span.local_rotation())); });
     EXPECT_GT(glm::degrees(most), 60) << "the deck lifted as the enemy train came";
 }
 

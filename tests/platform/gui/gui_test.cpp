@@ -142,7 +142,7 @@ TEST_F(GuiTest, StyleFromASceneFile) {
                 HasSubstr("gui.json: Stars: GuiProbe.style: normal: image: unknown key (expected background, background_color, text_color)"));
     EXPECT_THAT(load(R"({"padding": [1, 2, 3]})"),
                 HasSubstr("GuiProbe.style: padding: expected [left, right, top, bottom] or one number, got a list"));
-    EXPECT_THAT(load(R"({"alignment": "centre"})"), HasSubstr("GuiProbe.style: alignment: expected upper_left, "));
+    EXPECT_THAT(load(R"({"alignment": "centre"})"), HasSubstr("GuiProbe.style: alignment: expected one of \"upper_left\", "));
 }
 
 TEST_F(GuiTest, WithoutAGuiNoOnGuiRuns) {

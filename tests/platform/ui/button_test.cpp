@@ -187,7 +187,7 @@ TEST_F(Buttons, BadBindingIsASceneLoadErrorNamingTheField) {
     };
     const Case cases[] = {
         {R"({"target": {"ref": "Nowhere"}, "call": "UiProbe.Hit"})", "[0]: target: no object \"Nowhere\" in this scene"},
-        {R"({"target": {"ref": "Game"}, "call": "Driver.GogoStart"})", "[0]: call: no component type \"Driver\""},
+        {R"({"target": {"ref": "Game"}, "call": "Gadget.GogoStart"})", "[0]: call: no component type \"Gadget\""},
         {R"({"target": {"ref": "Canvas"}, "call": "UiProbe.Hit"})", "[0]: target: \"Canvas\" has no UiProbe"},
         {R"({"target": {"ref": "Game"}, "call": "UiProbe.Miss"})", "[0]: call: UiProbe has no operation \"Miss\""},
         {R"({"target": {"ref": "Game"}, "call": "Hit"})", "[0]: call: expected \"Class.Operation\", got \"Hit\""},

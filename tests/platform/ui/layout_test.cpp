@@ -114,7 +114,7 @@ TEST_F(Layout, ElementInASceneFileTakesItsAnchoredPosition) {
     expect_rect(coins->screen_rect(), {30, 30, 240, 90});
 
     EXPECT_THAT(load(R"({"objects": [{"name": "C", "components": [{"type": "Canvas", "render_mode": "screen"}]}]})"),
-                ::testing::HasSubstr("ui.json: C: Canvas.render_mode: expected overlay or world, got the text \"screen\""));
+                ::testing::HasSubstr("ui.json: C: Canvas.render_mode: expected one of \"overlay\", \"world\", got the text \"screen\""));
 }
 
 TEST_F(Layout, ElementsWithoutAnAnchoredPositionStayWhereTheirTransformPutsThem) {
