@@ -1,34 +1,24 @@
 #include "app/script.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine.hpp"
-#include "platform/scene_file.hpp"
+#include "platform/asset_file.hpp"
 
 namespace qx {
 
 bool Script::load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), file, error);
+    Json j;
+    return read_json_file(file, j, error) && parse_json(j, file, error);
 }
 
 bool Script::parse(const std::string& text, const std::string& name, std::string& error) {
-    name_ = name;
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = name + ": " + describe_json_position(text, e.byte == 0 ? 0 : e.byte - 1) + ": not valid JSON";
-        return false;
-    }
+    return parse_json_text(text, name, j, error) && parse_json(j, name, error);
+}
+
+bool Script::parse_json(const Json& j, const std::string& name, std::string& error) {
+    name_ = name;
     if (!j.is_array()) {
         error = name + ": expected a list of steps";
         return false;
