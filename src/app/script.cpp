@@ -1,9 +1,10 @@
 #include "app/script.hpp"
 
 #include <algorithm>
+#include <sstream>
 
-#include "platform/engine.hpp"
 #include "platform/asset_file.hpp"
+#include "platform/engine.hpp"
 
 namespace qx {
 
