@@ -1,54 +1,29 @@
 #include "app/script.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
+#include "platform/asset_file.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
-#include "platform/scene_file.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace qx {
 
-namespace {
-
-// Presses and releases a named input button through its first key; false for an unknown name.
-bool tap_button(Input& input, const std::string& name) {
-    static const std::pair<const char*, const char*> keys[] = {{"Quit", "Escape"}, {"ZoomIn", "+"}, {"ZoomOut", "-"}};
-    for (const auto& [button, key] : keys) {
-        if (name != button) continue;
-        input.inject_key_down(key);
-        input.inject_key_up(key);
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 bool Script::load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), file, error);
+    Json j;
+    return read_json_file(file, j, error) && parse_json(j, file, error);
 }
 
 bool Script::parse(const std::string& text, const std::string& name, std::string& error) {
-    name_ = name;
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = name + ": " + describe_json_position(text, e.byte == 0 ? 0 : e.byte - 1) + ": not valid JSON";
-        return false;
-    }
+    return parse_json_text(text, name, j, error) && parse_json(j, name, error);
+}
+
+bool Script::parse_json(const Json& j, const std::string& name, std::string& error) {
+    name_ = name;
     if (!j.is_array()) {
         error = name + ": expected a list of steps";
         return false;
@@ -196,7 +171,7 @@ bool Script::run(Engine& engine, const ScriptStep& step, std::string& error) {
             return error.empty();
         }
         case ScriptStep::Kind::key:
-            if (!tap_button(engine.system<Input>(), step.target))
+            if (!engine.system<Input>().inject_button_tap(step.target))
                 return error = "unknown key \"" + step.target + "\": no input button has that name", false;
             return true;
     }

@@ -37,6 +37,7 @@ public:
     const std::vector<ScriptStep>& steps() const { return steps_; }
 
 private:
+    bool parse_json(const Json& j, const std::string& name, std::string& error);
     bool run(Engine& engine, const ScriptStep& step, std::string& error);
     std::string name_;
     std::vector<ScriptStep> steps_;

@@ -1,9 +1,21 @@
 #include "foundation/game_types.hpp"
 
+#include "cameras/center_marker.hpp"
+#include "cameras/look_at_ortho.hpp"
 #include "combat/aim_gun.hpp"
+#include "combat/force_field.hpp"
+#include "combat/health.hpp"
 #include "combat/plane.hpp"
+#include "combat/plane_delayed_start.hpp"
+#include "combat/tower_manager.hpp"
+#include "combat/tower_resetter.hpp"
+#include "effects/instantiation1.hpp"
 #include "effects/rotate_object.hpp"
+#include "effects/spray.hpp"
 #include "foundation/object_pooler.hpp"
+#include "level/enemy_moniter.hpp"
+#include "level/scorer.hpp"
+#include "level/trailer_skull_death.hpp"
 #include "platform/reflection.hpp"
 #include "trains/animated_switch_2way.hpp"
 #include "trains/animated_switch_3way.hpp"
@@ -32,20 +44,32 @@ void register_game_types() {
         r.add<AnimatedSwitch3way>("AnimatedSwitch3way");
         r.add<AnimatedSwitch4way>("AnimatedSwitch4way");
         r.add<CarAnimation>("CarAnimation");
+        r.add<CenterMarker>("CenterMarker");
         r.add<DeactivateRotationalCorrector>("DeactivateRotationalCorrector");
         r.add<Driver>("Driver");
         r.add<DriverDeathTrain>("DriverDeathTrain");
+        r.add<EnemyMoniter>("EnemyMoniter");
+        r.add<ForceField>("ForceField");
+        r.add<Health>("Health");
+        r.add<instantiation1>("instantiation1");
         r.add<IntersectionControl>("IntersectionControl");
         r.add<IntersectionWaitZone>("IntersectionWaitZone");
+        r.add<LookAtOrtho>("LookAtOrtho");
         r.add<ObjectPooler>("ObjectPooler");
         r.add<OpenBridge>("OpenBridge");
         r.add<Plane>("Plane");
+        r.add<PlaneDelayedStart>("PlaneDelayedStart");
         r.add<PoolObject>("PoolObject");
         r.add<ReOrientation>("ReOrientation");
         r.add<RotateObject>("RotateObject");
+        r.add<Scorer>("Scorer");
         r.add<SelectWagon>("SelectWagon");
+        r.add<Spray>("Spray");
         r.add<SwitchCameras1>("SwitchCameras1");
         r.add<SwitchSender1>("SwitchSender1");
+        r.add<TowerManager>("TowerManager");
+        r.add<TowerResetter>("TowerResetter");
+        r.add<TrailerSkullDeath>("TrailerSkullDeath");
         r.add<TrainRotationalCorrector>("TrainRotationalCorrector");
         return true;
     }();

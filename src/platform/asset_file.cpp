@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "platform/engine.hpp"
-#include "platform/scene_file.hpp"
 
 namespace qx {
 
@@ -36,6 +35,31 @@ bool valid_asset_name(std::string_view name) {
            name.find("..") == std::string_view::npos;
 }
 
+std::string describe_json_position(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool parse_json_text(const std::string& text, const std::string& name, Json& out, std::string& error) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
+        error = name + ": " + describe_json_position(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + what;
+        return false;
+    }
+}
+
 bool read_json_file(const std::string& file, Json& out, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -44,16 +68,7 @@ bool read_json_file(const std::string& file, Json& out, std::string& error) {
     }
     std::ostringstream ss;
     ss << in.rdbuf();
-    const std::string text = ss.str();
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-        error = file + ": " + describe_json_position(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + what;
-        return false;
-    }
+    return parse_json_text(ss.str(), file, out, error);
 }
 
 bool read_json_asset(Engine& engine, std::string_view folder, std::string_view name, const char* what, Json& out,

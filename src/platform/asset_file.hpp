@@ -19,6 +19,10 @@ bool valid_asset_name(std::string_view name);
 
 // On failure error is "file: cannot be read" or "file: line L, column C: syntax error ...".
 bool read_json_file(const std::string& file, Json& out, std::string& error);
+// Parses JSON text, with name standing for the file in messages.
+bool parse_json_text(const std::string& text, const std::string& name, Json& out, std::string& error);
+// Line and column of a byte offset, for syntax errors.
+std::string describe_json_position(const std::string& text, std::size_t byte);
 
 // Reads assets/FOLDER/NAME.json into out and its path into file. On failure error says that
 // there is no such `what` (an "animation clip", say) or why the file cannot be read.

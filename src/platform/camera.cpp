@@ -6,6 +6,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
+#include "platform/ui/lookup.hpp"
 
 namespace qx {
 
@@ -19,8 +20,13 @@ void Camera::describe(Schema<Camera>& s) {
         .field("clear_color", &Camera::clear_color);
 }
 
+glm::vec2 Camera::screen_size() const {
+    if (!input_) input_ = &engine().system<Input>();
+    return input_->screen_size();
+}
+
 float Camera::aspect() const {
-    glm::vec2 size = engine().system<Input>().screen_size();
+    glm::vec2 size = screen_size();
     return size.x / size.y;
 }
 
@@ -46,7 +52,7 @@ glm::mat4 Camera::projection_matrix() const {
 glm::vec3 Camera::world_to_screen_point(glm::vec3 world) const {
     glm::mat4 view = view_matrix();
     glm::vec4 clip = projection_matrix() * view * glm::vec4(world, 1);
-    glm::vec2 size = engine().system<Input>().screen_size();
+    glm::vec2 size = screen_size();
     float w = clip.w != 0 ? clip.w : 1e-6f;
     glm::vec2 ndc = glm::vec2(clip) / w;
     float ahead = (view * glm::vec4(world, 1)).z;
@@ -54,7 +60,7 @@ glm::vec3 Camera::world_to_screen_point(glm::vec3 world) const {
 }
 
 Ray Camera::screen_point_to_ray(glm::vec2 px) const {
-    glm::vec2 size = engine().system<Input>().screen_size();
+    glm::vec2 size = screen_size();
     glm::vec2 ndc{px.x / size.x * 2 - 1, 1 - px.y / size.y * 2};
     glm::mat4 inverse = glm::inverse(projection_matrix() * view_matrix());
     glm::vec4 near = inverse * glm::vec4(ndc, -1, 1);
@@ -66,8 +72,8 @@ Ray Camera::screen_point_to_ray(glm::vec2 px) const {
 
 Camera* Camera::main(const Engine& engine) {
     for (GameObject* go : engine.find_all_with_tag("MainCamera")) {
-        for (Camera* c : go->get_components<Camera>()) {
-            if (c->is_active_and_enabled()) return c;
+        for (const auto& comp : go->components()) {
+            if (auto* c = as_registered<Camera>(comp.get()); c && c->is_active_and_enabled()) return c;
         }
     }
     return nullptr;

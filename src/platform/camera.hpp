@@ -10,6 +10,8 @@
 
 namespace qx {
 
+class Input;
+
 struct Ray {
     glm::vec3 origin{0};
     glm::vec3 direction{0, 0, 1};  // unit length
@@ -42,6 +44,10 @@ public:
     static std::vector<Camera*> all(const Engine& engine);
 
     static void describe(Schema<Camera>& s);
+
+private:
+    glm::vec2 screen_size() const;
+    mutable Input* input_ = nullptr;
 };
 
 }  // namespace qx

@@ -93,13 +93,13 @@ Registry& Registry::global() {
 }
 
 TypeInfo& Registry::insert(std::unique_ptr<TypeInfo> info) {
-    TypeInfo& ref = *info;
-    if (auto it = by_name_.find(ref.name); it != by_name_.end()) {
-        // Registering again replaces the description (tests re-register their own types).
-        *it->second = std::move(*info);
-        by_type_[it->second->type] = it->second;
+    if (auto it = by_type_.find(info->type); it != by_type_.end()) {
+        // A type describes itself the same way every time: keep the first description, so
+        // pointers to its fields and operations (bindings, delayed calls) stay valid.
         return *it->second;
     }
+    if (by_name_.count(info->name)) throw std::logic_error("two component types registered as " + info->name);
+    TypeInfo& ref = *info;
     by_name_[ref.name] = &ref;
     by_type_[ref.type] = &ref;
     types_.push_back(std::move(info));
@@ -117,6 +117,8 @@ const TypeInfo* Registry::find(const std::type_info& type) const {
 }
 
 const TypeInfo* find_type_info(const std::type_info& type) { return Registry::global().find(type); }
+
+bool type_is_a(const TypeInfo& type, const TypeInfo& base) { return type.is_a(base); }
 
 // ---- codecs ----
 

@@ -309,6 +309,23 @@ struct FieldCodec<std::vector<E>> {
     }
 };
 
+// std::vector<bool> hands out proxies rather than bools, so it has its own codec.
+template <>
+struct FieldCodec<std::vector<bool>> : PlainCodec<std::vector<bool>> {
+    static std::string type_name() { return "list of bool"; }
+    static Json to_json(const std::vector<bool>& v) { return Json(v); }
+    static std::string from_json(std::vector<bool>& v, const Json& j, LoadContext&) {
+        if (!j.is_array()) return "expected a list, got " + json_kind(j);
+        std::vector<bool> out;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_boolean()) return "[" + std::to_string(i) + "]: expected true or false, got " + json_kind(j[i]);
+            out.push_back(j[i].get<bool>());
+        }
+        v = std::move(out);
+        return {};
+    }
+};
+
 // A reference names an object by path ({"ref": "A/B"}) or a template ({"template": "wagon"});
 // a component reference takes that object's component of the field's type.
 Json object_reference_json(const GameObject* go);

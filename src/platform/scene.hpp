@@ -239,6 +239,7 @@ private:
 };
 
 const TypeInfo* find_type_info(const std::type_info& type);
+bool type_is_a(const TypeInfo& type, const TypeInfo& base);
 
 template <class T>
 T* GameObject::add_component() {
@@ -246,10 +247,21 @@ T* GameObject::add_component() {
     return static_cast<T*>(attach(std::make_unique<T>(), find_type_info(typeid(T)), hook_mask<T>()));
 }
 
+// The component as a T, or null. Registered types compare their descriptions, which is much
+// cheaper than dynamic_cast on a miss; others fall back to dynamic_cast.
+template <class T>
+T* component_cast(Component* c) {
+    static const TypeInfo* target = nullptr;
+    if (!target) target = find_type_info(typeid(T));
+    if (target && c->type_info()) return type_is_a(*c->type_info(), *target) ? static_cast<T*>(c) : nullptr;
+    return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* GameObject::get_component() const {
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_marked_) return t;
+        if (c->destroy_marked_) continue;
+        if (auto* t = component_cast<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -258,7 +270,8 @@ template <class T>
 std::vector<T*> GameObject::get_components() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_marked_) out.push_back(t);
+        if (c->destroy_marked_) continue;
+        if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     }
     return out;
 }

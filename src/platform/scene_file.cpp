@@ -4,48 +4,11 @@
 #include <set>
 #include <sstream>
 
+#include "platform/asset_file.hpp"
 #include "platform/engine.hpp"
 #include "platform/math.hpp"
 
 namespace qx {
-
-std::string describe_json_position(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-namespace {
-
-bool read_file(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
-}
-
-bool parse_json(const std::string& text, const std::string& file, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-        error = file + ": " + describe_json_position(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + what;
-        return false;
-    }
-}
-
-}  // namespace
 
 // Builds objects from JSON, first their tree and components, then (once every object of the
 // file exists) their fields, so references may point forwards.
@@ -236,6 +199,14 @@ bool SceneBuilder::apply_fields() {
         std::string field = o.key.substr(dot + 1);
         Transform* t = path.empty() ? &o.instance->transform() : o.instance->transform().find(path);
         if (!t) return fail(o.where, "set: \"" + o.key + "\": no child \"" + path + "\"");
+        if (type_name == "Transform") {
+            // Places a part of the instance: its local position, rotation or scale.
+            if (field != "position" && field != "rotation" && field != "scale")
+                return fail(o.where, "set: \"" + o.key + "\": a Transform takes position, rotation or scale");
+            Json wrapped{{field, *o.value}};
+            if (!apply_common(t->game_object(), wrapped, t->game_object().path())) return false;
+            continue;
+        }
         Component* target = nullptr;
         for (const auto& c : t->game_object().components()) {
             if (c->type_info() && c->type_info()->name == type_name) {
@@ -275,17 +246,16 @@ SceneLoader::~SceneLoader() {
 }
 
 bool SceneLoader::stage(const std::string& file, std::string& error) {
-    std::string text;
-    if (!read_file(file, text)) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    return stage_text(text, file, error);
+    Json j;
+    return read_json_file(file, j, error) && stage_json(j, file, error);
 }
 
-bool SceneLoader::stage_text(const std::string& text, const std::string& file, std::string& error) {
+bool SceneLoader::stage_text(const std::string& text, const std::string& name, std::string& error) {
     Json j;
-    if (!parse_json(text, file, j, error)) return false;
+    return parse_json_text(text, name, j, error) && stage_json(j, name, error);
+}
+
+bool SceneLoader::stage_json(const Json& j, const std::string& file, std::string& error) {
     if (!j.is_object()) {
         error = file + ": expected an object with \"settings\" and \"objects\"";
         return false;
@@ -358,13 +328,8 @@ void SceneLoader::commit() {
 }
 
 GameObject* SceneLoader::load_prefab(Engine& engine, const std::string& file, std::string& error) {
-    std::string text;
-    if (!read_file(file, text)) {
-        error = file + ": cannot be read";
-        return nullptr;
-    }
     Json j;
-    if (!parse_json(text, file, j, error)) return nullptr;
+    if (!read_json_file(file, j, error)) return nullptr;
     SceneBuilder builder(engine, file, &engine.template_holder());
     std::string where = j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "(root)";
     GameObject* root = builder.build(j, &engine.template_holder().transform(), where);

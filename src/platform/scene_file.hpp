@@ -30,6 +30,7 @@ public:
     static GameObject* load_prefab(Engine& engine, const std::string& file, std::string& error);
 
 private:
+    bool stage_json(const Json& j, const std::string& file, std::string& error);
     Engine& engine_;
     std::vector<Ref<GameObject>> staged_;
     Json settings_;
@@ -39,8 +40,5 @@ private:
 
 // Reads the "settings" object of a scene file; layer names it declares are added at once.
 bool parse_scene_settings(Engine& engine, const Json& j, SceneSettings& out, std::string& error);
-
-// Line and column of a byte offset, for syntax errors.
-std::string describe_json_position(const std::string& text, std::size_t byte);
 
 }  // namespace qx

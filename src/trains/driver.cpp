@@ -21,6 +21,14 @@ GapCorrection correct_gap(float g, float initial_gap, float speed_inversion, flo
     return {step, false};
 }
 
+void drop_absent_wagons(std::vector<Ref<Rigidbody>>& bodies, std::vector<float>& gaps) {
+    for (std::size_t k = bodies.size(); k-- > 1;) {
+        if (bodies[k]) continue;
+        bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(k));
+        if (k - 1 < gaps.size()) gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(k - 1));
+    }
+}
+
 void update_direction_gains(float v, float& speed_inversion, float& pitch_inversion) {
     if (v >= 0 && pitch_inversion != 0.05f) {
         speed_inversion = 0.1f;
@@ -109,12 +117,7 @@ void Driver::fixed_update() {
     InstaTime = 8 / v;
     em->rate_over_time = v != 0 ? emitRate : 0;
 
-    // A destroyed wagon leaves the chain together with the gap that led to it.
-    for (std::size_t k = TrailersPositive.size(); k-- > 1;) {
-        if (TrailersPositive[k]) continue;
-        TrailersPositive.erase(TrailersPositive.begin() + static_cast<std::ptrdiff_t>(k));
-        if (k - 1 < GapsPositive.size()) GapsPositive.erase(GapsPositive.begin() + static_cast<std::ptrdiff_t>(k - 1));
-    }
+    drop_absent_wagons(TrailersPositive, GapsPositive);
 
     Rigidbody& loco = *TrailersPositive.at(0);
     loco.move_position(transform().position() + transform().forward() * dt * v);

@@ -83,6 +83,10 @@ struct GapCorrection {
 };
 GapCorrection correct_gap(float g, float initial_gap, float speed_inversion, float step, float jump_factor);
 
+// Drops every absent wagon body from the chain with the gap that led to it (body k takes gap
+// k - 1); the locomotive at element 0 stays.
+void drop_absent_wagons(std::vector<Ref<Rigidbody>>& bodies, std::vector<float>& gaps);
+
 // The per-step direction gains: both carry the sign of the speed (zero counts as positive).
 void update_direction_gains(float v, float& speed_inversion, float& pitch_inversion);
 

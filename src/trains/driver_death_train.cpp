@@ -45,11 +45,7 @@ void DriverDeathTrain::fixed_update() {
     source->set_volume(PitchInversion * v);
     if (SmokeParticles) SmokeParticles->rate_over_time = v != 0 ? emitRate : 0;
 
-    for (std::size_t k = TrailersPositive.size(); k-- > 1;) {
-        if (TrailersPositive[k]) continue;
-        TrailersPositive.erase(TrailersPositive.begin() + static_cast<std::ptrdiff_t>(k));
-        if (k - 1 < GapsPositive.size()) GapsPositive.erase(GapsPositive.begin() + static_cast<std::ptrdiff_t>(k - 1));
-    }
+    drop_absent_wagons(TrailersPositive, GapsPositive);
     if (!TrailersPositive.empty() && TrailersPositive[0])
         TrailersPositive[0]->move_position(transform().position() + transform().forward() * dt * v);
     if (PosNo < 2) return;

@@ -52,7 +52,7 @@ TEST(CommandLine, SimWritesADumpOfTheScene) {
     bool found_field = false;
     for (const auto& o : d["objects"]) {
         for (const auto& c : o["components"]) {
-            if (c["type"] == "RotateObject") found_field = c["fields"].contains("speed");
+            if (c["type"] == "Driver") found_field = c["fields"].contains("trainspeed");
         }
     }
     EXPECT_TRUE(found_field) << "components appear with their fields";
@@ -74,8 +74,8 @@ TEST(CommandLine, SameSeedSameDump) {
 
 TEST(CommandLine, BadInputEndsWithAClearMessageAndNonZeroExit) {
     qx::testing::TempAssets tmp;
-    tmp.write("bad.json", R"([{"at": 1, "call": "Turntable:RotateObject.Spin"}])");
-    tmp.write("typo.json", R"([{"at": 1, "cal": "Turntable:RotateObject.Spin"}])");
+    tmp.write("bad.json", R"([{"at": 1, "call": "TrainComplete/Train:Driver.Spin"}])");
+    tmp.write("typo.json", R"([{"at": 1, "cal": "TrainComplete/Train:Driver.Spin"}])");
     struct Case {
         std::string args;
         std::string message;
@@ -83,7 +83,7 @@ TEST(CommandLine, BadInputEndsWithAClearMessageAndNonZeroExit) {
     const Case cases[] = {
         {"sim --scene Nowhere --seconds 1 --prefs :memory:", "unknown scene \"Nowhere\""},
         {"sim --scene Sandbox --seconds 2 --prefs :memory: --script " + tmp.file("bad.json"),
-         "step 1 (at 1 s): RotateObject has no operation \"Spin\""},
+         "step 1 (at 1 s): Driver has no operation \"Spin\""},
         {"sim --scene Sandbox --seconds 2 --prefs :memory: --script " + tmp.file("typo.json"),
          "step 1: unknown key \"cal\""},
         {"sim --scene Sandbox --seconds 2 --prefs :memory: --script " + tmp.file("none.json"), "cannot be read"},

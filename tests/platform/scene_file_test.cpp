@@ -60,7 +60,7 @@ constexpr const char* good_scene = R"({
                      "offset": [1, 0, 0], "colour": [1, 0, 0], "target": {"ref": "Track/Rail"},
                      "peer": {"ref": "Track"}, "spawn": {"template": "wagon"}, "gaps": [6, 6]}],
      "children": [{"name": "Wagon1", "prefab": "wagon", "position": [0, 0, -6],
-                   "set": {":Widget.speed": 9, "Body:Widget.count": 1},
+                   "set": {":Widget.speed": 9, "Body:Widget.count": 1, "Body:Transform.position": [0, 2, 0]},
                    "components": []}]},
     {"name": "Track", "layer": "Terrain", "components": [{"type": "Widget", "enabled": false}],
      "children": [{"name": "Rail", "active": false}]}
@@ -104,6 +104,8 @@ TEST_F(SceneFiles, LoadsObjectsFieldsReferencesAndPrefabs) {
     EXPECT_EQ(wagon->get_component<Widget>()->target.get(), engine.find("Train/Wagon1/Body"))
         << "a prefab's own references point into the instance";
     EXPECT_EQ(engine.find("Train/Wagon1/Body")->get_component<Widget>()->count, 1);
+    EXPECT_EQ(engine.find("Train/Wagon1/Body")->transform().local_position(), glm::vec3(0, 2, 0))
+        << "an instance may place its parts";
     EXPECT_FALSE(engine.find("Track")->get_component<Widget>()->enabled());
     EXPECT_EQ(engine.layer_name(engine.find("Track")->layer), "Terrain");
     EXPECT_NEAR(engine.scene_settings().ambient.z, 0x99 / 255.0f, 1e-6);

@@ -25,6 +25,14 @@ void Input::inject_key_down(std::string_view key) { queue_.push_back({EventKind:
 void Input::inject_key_up(std::string_view key) { queue_.push_back({EventKind::key_up, 0, {}, 0, std::string(key)}); }
 void Input::inject_text(std::string_view utf8) { queue_.push_back({EventKind::text, 0, {}, 0, std::string(utf8)}); }
 
+bool Input::inject_button_tap(std::string_view name) {
+    const NamedButton* b = button(name);
+    if (!b) return false;
+    inject_key_down(b->keys.front());
+    inject_key_up(b->keys.front());
+    return true;
+}
+
 void Input::inject_resize(int width, int height) {
     if (width < 1 || height < 1) {
         engine_.log().warning("input: ignored a screen size of " + std::to_string(width) + "x" + std::to_string(height));

@@ -43,6 +43,9 @@ public:
     // Keys by their SDL names ("Escape", "AC Back", "+", "Keypad +", "Backspace", ...).
     void inject_key_down(std::string_view key);
     void inject_key_up(std::string_view key);
+    // Presses and releases a named button through its first key, for input scripts; an unknown
+    // name is logged and returns false.
+    bool inject_button_tap(std::string_view name);
     // Typed text (UTF-8) for the focused input field.
     void inject_text(std::string_view utf8);
     // The screen takes its new size at once, so a scene loaded before the next frame lays out

@@ -803,8 +803,6 @@ void World::teleport(BodyId id, glm::vec3 position, glm::quat rotation) {
     Body& body = impl_->body(id, "teleport");
     require_finite(position, "teleport position");
     rotation = require_rotation(rotation, "teleport rotation");
-    body.target_position.reset();
-    body.target_rotation.reset();
     place(*body.rb, btTransform(to_bt(rotation), to_bt(position)));
     impl_->follow(body, true);
     impl_->world.updateSingleAabb(body.rb.get());

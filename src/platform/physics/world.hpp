@@ -127,7 +127,8 @@ public:
 
     glm::vec3 position(BodyId body) const;
     glm::quat rotation(BodyId body) const;
-    // Placed at once, as if the object were moved directly: no sweep, no velocity.
+    // Placed at once, as if the object were moved directly: no sweep, no velocity. A move asked
+    // for the next step still happens (an object turned upright keeps going where it was going).
     void teleport(BodyId body, glm::vec3 position, glm::quat rotation);
     // Arrives by the end of the next step and contacts see the motion. On a dynamic body the
     // move is added to what its own velocity, gravity and contacts do in that step.

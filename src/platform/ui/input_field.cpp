@@ -59,10 +59,14 @@ void InputField::focus() {
     engine().system<UiSystem>().set_focus(this);
 }
 
+void InputField::release_focus() {
+    focused_ = false;
+    if (UiSystem* ui = engine().find_system<UiSystem>(); ui && ui->focus() == this) ui->set_focus(nullptr);
+}
+
 void InputField::end_edit() {
     if (!focused_) return;
-    focused_ = false;
-    if (UiSystem* ui = engine().find_system<UiSystem>()) ui->set_focus(nullptr);
+    release_focus();
     on_end_edit.invoke(*this, "on_end_edit", text_);
 }
 
@@ -105,10 +109,7 @@ void InputField::on_enable() {
 }
 
 void InputField::on_disable() {
-    if (focused_) {
-        focused_ = false;
-        if (UiSystem* ui = engine().find_system<UiSystem>()) ui->set_focus(nullptr);
-    }
+    release_focus();
     Selectable::on_disable();
 }
 

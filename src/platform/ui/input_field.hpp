@@ -48,6 +48,7 @@ public:
 
 private:
     void show();
+    void release_focus();
     std::string text_;
     bool focused_ = false;
 };

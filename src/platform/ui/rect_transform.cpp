@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/engine.hpp"
-#include "platform/input/input.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/lookup.hpp"
 
 namespace qx {
 
@@ -18,28 +18,37 @@ void RectTransform::describe(Schema<RectTransform>& s) {
 }
 
 RectTransform& ensure_rect_transform(GameObject& go) {
-    if (RectTransform* rt = go.get_component<RectTransform>()) return *rt;
+    if (RectTransform* rt = find_registered<RectTransform>(go)) return *rt;
     return *go.add_component<RectTransform>();
 }
 
+RectTransform::RectTransform() { structure_changed(); }
+RectTransform::~RectTransform() { structure_changed(); }
+
 void RectTransform::awake() { apply_layout(); }
 
-Canvas* RectTransform::driving_canvas() const {
-    Canvas* c = get_component<Canvas>();
-    return c && c->render_mode == RenderMode::overlay && c->is_root() ? c : nullptr;
-}
-
-RectTransform* RectTransform::parent_rect() const {
-    Transform* p = transform().parent();
-    return p ? p->game_object().get_component<RectTransform>() : nullptr;
+const RectTransform::Links& RectTransform::links() const {
+    const Transform* parent = transform().parent();
+    if (links_.epoch != structure_epoch_ || links_.parent != parent) {
+        links_.epoch = structure_epoch_;
+        links_.parent = parent;
+        links_.parent_rect = parent ? find_registered<RectTransform>(parent->game_object()) : nullptr;
+        links_.canvas = find_registered<Canvas>(game_object());
+    }
+    return links_;
 }
 
 Canvas* RectTransform::canvas() const {
-    Canvas* found = nullptr;
-    for (Transform* t = &transform(); t; t = t->parent()) {
-        if (Canvas* c = t->game_object().get_component<Canvas>()) found = c;
+    Canvas* top = nullptr;
+    for (const RectTransform* r = this; r; r = r->parent_rect()) {
+        if (Canvas* c = r->own_canvas()) top = c;
     }
-    return found;
+    return top;
+}
+
+Canvas* RectTransform::driving_canvas() const {
+    Canvas* c = own_canvas();
+    return c && c->render_mode == RenderMode::overlay && canvas() == c ? c : nullptr;
 }
 
 glm::vec2 RectTransform::size() const {
@@ -60,8 +69,9 @@ glm::vec2 RectTransform::reference_point() const {
 }
 
 glm::vec2 RectTransform::anchored_position() const {
+    if (!laid_out_) return std::isnan(anchored_.x) ? glm::vec2(0) : anchored_;
     glm::vec2 local(transform().local_position());
-    if (laid_out_ && local != written_) {
+    if (local != written_) {
         anchored_ = local - reference_;
         written_ = local;
     }
@@ -79,7 +89,7 @@ void RectTransform::apply_layout() {
     Transform& t = transform();
     if (Canvas* c = driving_canvas()) {
         // An overlay canvas lies in a world of pixels (y up) over the screen, whatever its parent.
-        glm::vec2 screen = engine().system<Input>().screen_size();
+        glm::vec2 screen = c->screen_size();
         float scale = c->scale_factor();
         glm::vec3 position(pivot * screen, 0);
         if (glm::any(glm::greaterThan(glm::abs(t.position() - position), glm::vec3(1e-3f)))) t.set_position(position);
@@ -88,11 +98,13 @@ void RectTransform::apply_layout() {
         glm::vec3 local_scale;
         for (int i = 0; i < 3; ++i) local_scale[i] = parent_scale[i] != 0 ? scale / parent_scale[i] : scale;
         if (glm::any(glm::greaterThan(glm::abs(t.local_scale() - local_scale), glm::vec3(1e-6f)))) t.set_local_scale(local_scale);
+        written_ = glm::vec2(t.local_position());
         laid_out_ = true;
         return;
     }
     glm::vec2 local(t.local_position());
-    if (laid_out_ && local != written_) anchored_ = local - reference_;  // moved through its Transform
+    if (!laid_out_ && std::isnan(anchored_.x)) anchored_ = local - reference_point();  // placed by its Transform
+    else if (laid_out_ && local != written_) anchored_ = local - reference_;          // moved through its Transform
     reference_ = reference_point();
     glm::vec2 want = reference_ + anchored_;
     if (want != local) t.set_local_position({want, t.local_position().z});
@@ -106,12 +118,14 @@ bool RectTransform::local_to_screen(glm::vec2 local, glm::vec2& px) const {
 }
 
 Rect RectTransform::screen_rect() const {
+    Canvas* c = canvas();
+    if (!c) return {};
     glm::vec2 lo = rect_min(), hi = lo + size();
-    glm::vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    const glm::mat4& to_world = transform().local_to_world();
     glm::vec2 min(INFINITY), max(-INFINITY);
-    for (glm::vec2 corner : corners) {
+    for (glm::vec2 corner : {lo, glm::vec2(hi.x, lo.y), hi, glm::vec2(lo.x, hi.y)}) {
         glm::vec2 px;
-        if (!local_to_screen(corner, px)) return {};
+        if (!c->world_to_screen(glm::vec3(to_world * glm::vec4(corner, 0, 1)), px)) return {};
         min = glm::min(min, px);
         max = glm::max(max, px);
     }

@@ -4,8 +4,14 @@
 //
 // The element's Transform carries the result: its local position is the anchor reference point
 // plus the anchored position, so code that moves the Transform moves the element, and a parent
-// that changes size (a turned screen) moves its anchored children with it. When the element
-// first wakes, its anchored position wins over the Transform's position.
+// that changes size (a turned screen) moves its anchored children with it. An element given an
+// anchored position (in a scene file or before it wakes) starts there; one without starts where
+// its Transform puts it, so a copy placed by instantiate stays where it was placed.
+//
+// Every object below a canvas is an element: one without a RectTransform is given one.
+#include <cmath>
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "platform/reflection.hpp"
@@ -44,18 +50,36 @@ public:
     // Brings the Transform in line with the anchors and the parent's current size.
     void apply_layout();
 
+    // The RectTransform of the parent object, if it has one.
+    RectTransform* parent_rect() const { return links().parent_rect; }
+    // The canvas on this object, if any.
+    Canvas* own_canvas() const { return links().canvas; }
+
+    RectTransform();
+    ~RectTransform() override;
     void awake() override;
     static void describe(Schema<RectTransform>& s);
 
-private:
-    RectTransform* parent_rect() const;
-    glm::vec2 reference_point() const;  // where the anchored position counts from, parent units
-    Canvas* driving_canvas() const;     // the overlay canvas on this object that sizes it, if any
+    // Raised whenever a RectTransform or a Canvas comes or goes, so cached links are checked.
+    static void structure_changed() { ++structure_epoch_; }
 
-    mutable glm::vec2 anchored_{0};
-    mutable glm::vec2 written_{0};  // the local position this last wrote
+private:
+    struct Links {
+        std::uint64_t epoch = 0;
+        const Transform* parent = nullptr;
+        RectTransform* parent_rect = nullptr;
+        Canvas* canvas = nullptr;
+    };
+    const Links& links() const;
+    glm::vec2 reference_point() const;  // where the anchored position counts from, parent units
+    Canvas* driving_canvas() const;     // the root overlay canvas on this object that sizes it
+
+    mutable Links links_;
+    mutable glm::vec2 anchored_{NAN};  // NaN: not given, taken from the Transform when it wakes
+    mutable glm::vec2 written_{0};     // the local position this last wrote
     glm::vec2 reference_{0};
     bool laid_out_ = false;
+    static inline std::uint64_t structure_epoch_ = 1;
 };
 
 // The object's RectTransform, added when it has none.

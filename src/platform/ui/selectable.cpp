@@ -4,6 +4,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/ui/graphic.hpp"
+#include "platform/ui/lookup.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -33,7 +34,7 @@ void Selectable::describe(Schema<Selectable>& s) {
 
 Graphic* Selectable::graphic() const {
     if (Graphic* g = target_graphic.get()) return g;
-    return get_component<Graphic>();
+    return find_registered<Graphic>(game_object());
 }
 
 void Selectable::refresh_tint() {

@@ -67,11 +67,8 @@ void Slider::follow_pointer(glm::vec2 px) {
     if (!is_interactable()) return;
     // The handle travels inside its parent (the slide area); without one, inside the slider.
     RectTransform* area = &rect_transform();
-    if (RectTransform* h = handle_rect.get(); h && h->transform().parent()) {
-        if (auto* p = h->transform().parent()->game_object().get_component<RectTransform>()) area = p;
-    } else if (RectTransform* f = fill_rect.get(); f && f->transform().parent()) {
-        if (auto* p = f->transform().parent()->game_object().get_component<RectTransform>()) area = p;
-    }
+    if (RectTransform* h = handle_rect.get(); h && h->parent_rect()) area = h->parent_rect();
+    else if (RectTransform* f = fill_rect.get(); f && f->parent_rect()) area = f->parent_rect();
     glm::vec2 local;
     if (!area->screen_to_local(px, local)) return;
     int axis = direction == SliderDirection::horizontal ? 0 : 1;

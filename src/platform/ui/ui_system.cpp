@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/lookup.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/selectable.hpp"
@@ -59,7 +60,7 @@ PointerHandler* live(const Ref<PointerHandler>& h) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) { engine.system<Input>(); }
+UiSystem::UiSystem(Engine& engine) : engine_(engine), input_(engine.system<Input>()) {}
 
 void UiSystem::add(Canvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
@@ -69,14 +70,18 @@ void UiSystem::remove(Canvas& c) { std::erase(canvases_, &c); }
 void UiSystem::add(PointerHandler& h) {
     if (std::find(handlers_.begin(), handlers_.end(), &h) == handlers_.end()) handlers_.push_back(&h);
 }
-void UiSystem::remove(PointerHandler& h) { std::erase(handlers_, &h); }
+// Leaves a hole, so that a handler switched off during the frame's walk does not shift the list.
+void UiSystem::remove(PointerHandler& h) { std::replace(handlers_.begin(), handlers_.end(), &h, static_cast<PointerHandler*>(nullptr)); }
 
 InputField* UiSystem::focus() const { return focus_.get(); }
 
 void UiSystem::set_focus(InputField* field) {
     InputField* old = focus_.get();
+    if (old && old != field) {
+        focus_ = {};
+        old->end_edit();
+    }
     focus_ = Ref<InputField>(field);
-    if (old && old != field) old->end_edit();
 }
 
 // ---- layout and order ----
@@ -109,7 +114,7 @@ void UiSystem::layout() {
             GameObject* go = stack.back();
             stack.pop_back();
             if (!go->active_in_hierarchy()) continue;
-            if (RectTransform* rt = go->get_component<RectTransform>()) rt->apply_layout();
+            ensure_rect_transform(*go).apply_layout();
             const auto& kids = go->transform().children();
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
         }
@@ -123,22 +128,28 @@ void UiSystem::collect() {
 
 void UiSystem::collect_tree(GameObject& go, Element frame) {
     if (!go.active_in_hierarchy()) return;
-    if (Button* b = go.get_component<Button>(); b && b->is_active_and_enabled() && b->visual_scale() != 1) {
+    Button* button = nullptr;
+    ScrollRect* scroll = nullptr;
+    for (const auto& comp : go.components()) {
+        if (!button) button = as_registered<Button>(comp.get());
+        if (!scroll) scroll = as_registered<ScrollRect>(comp.get());
+    }
+    if (button && button->is_active_and_enabled() && button->visual_scale() != 1) {
         // Scale about the button's centre, inside whatever dip the parents apply.
-        float k = b->visual_scale();
-        glm::vec2 c = b->rect_transform().screen_rect().center();
+        float k = button->visual_scale();
+        glm::vec2 c = button->rect_transform().screen_rect().center();
         frame.offset += frame.scale * c * (1 - k);
         frame.scale *= k;
     }
     for (const auto& comp : go.components()) {
-        auto* g = dynamic_cast<Graphic*>(comp.get());
+        Graphic* g = as_registered<Graphic>(comp.get());
         if (g && g->is_active_and_enabled()) {
             frame.graphic = g;
             elements_.push_back(frame);
         }
     }
-    if (ScrollRect* s = go.get_component<ScrollRect>(); s && s->is_active_and_enabled()) {
-        Rect view = s->rect_transform().screen_rect();
+    if (scroll && scroll->is_active_and_enabled()) {
+        Rect view = scroll->rect_transform().screen_rect();
         frame.clip = frame.clipped ? intersect(frame.clip, view) : view;
         frame.clipped = true;
     }
@@ -171,10 +182,10 @@ void UiSystem::build_draw_list(std::vector<UiDrawCommand>& out) {
         cmd.color = e.graphic->drawn_color();
         cmd.clipped = e.clipped;
         cmd.clip = e.clip;
-        if (auto* image = dynamic_cast<Image*>(e.graphic)) {
+        if (auto* image = as_registered<Image>(e.graphic)) {
             cmd.kind = UiDrawCommand::Kind::quad;
             cmd.picture = image->picture;
-        } else if (auto* text = dynamic_cast<Text*>(e.graphic)) {
+        } else if (auto* text = as_registered<Text>(e.graphic)) {
             if (text->text.empty()) continue;
             cmd.kind = UiDrawCommand::Kind::text;
             cmd.text = text->text;
@@ -192,13 +203,13 @@ void UiSystem::build_draw_list(std::vector<UiDrawCommand>& out) {
 void UiSystem::after_update() {
     layout();
     const float dt = engine_.time().unscaled_delta();
-    handler_scratch_ = handlers_;  // a handler may switch others off
-    for (PointerHandler* h : handler_scratch_) {
-        if (std::find(handlers_.begin(), handlers_.end(), h) != handlers_.end() && h->is_active_and_enabled())
-            engine_.guarded(*h, "ui_update", [&] { h->ui_update(dt); });
+    std::erase(handlers_, nullptr);
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+        PointerHandler* h = handlers_[i];
+        if (h && h->is_active_and_enabled()) engine_.guarded(*h, "ui_update", [&] { h->ui_update(dt); });
     }
 
-    Input& input = engine_.system<Input>();
+    Input& input = input_;
     for (const Touch& t : input.touches()) dispatch(t);
     std::erase_if(pointers_, [&](const Pointer& p) {
         return std::none_of(input.touches().begin(), input.touches().end(), [&](const Touch& t) { return t.finger_id == p.finger; });
@@ -234,7 +245,7 @@ void UiSystem::dispatch(const Touch& t) {
         if (!p.dragging && drag) {
             bool own = drag == p.press.get();
             float moved = glm::length(t.position - p.press_position);
-            if (own || moved >= engine_.system<Input>().dp_to_px(drag_threshold_dp)) {
+            if (own || moved >= input_.dp_to_px(drag_threshold_dp)) {
                 // A drag taken over by a scroll view is no longer a press of the control under it.
                 if (PointerHandler* press = live(p.press); press && !own) {
                     engine_.guarded(*press, "pointer_up", [&] { press->pointer_up(ev); });
@@ -266,7 +277,7 @@ std::string ui_click(Engine& engine, std::string_view path) {
     GameObject* go = engine.find(path);
     std::string name = "\"" + std::string(path) + "\"";
     if (!go) return "no object " + name;
-    Button* button = go->get_component<Button>();
+    Button* button = find_registered<Button>(*go);
     if (!button) return name + " has no Button";
     if (!go->active_in_hierarchy()) return name + " is not active";
     UiSystem& ui = engine.system<UiSystem>();
@@ -274,10 +285,9 @@ std::string ui_click(Engine& engine, std::string_view path) {
     const RectTransform& rt = button->rect_transform();
     glm::vec2 centre;
     if (!rt.local_to_screen(rt.rect_min() + rt.size() * 0.5f, centre)) return name + " is not on the screen";
-    Input& input = engine.system<Input>();
     std::int64_t finger = ui.next_scripted_finger_++;
-    input.inject_touch_down(finger, centre);
-    input.inject_touch_up(finger, centre);
+    ui.input_.inject_touch_down(finger, centre);
+    ui.input_.inject_touch_up(finger, centre);
     return {};
 }
 
@@ -285,7 +295,7 @@ std::string ui_set_slider(Engine& engine, std::string_view path, float value) {
     GameObject* go = engine.find(path);
     std::string name = "\"" + std::string(path) + "\"";
     if (!go) return "no object " + name;
-    Slider* slider = go->get_component<Slider>();
+    Slider* slider = find_registered<Slider>(*go);
     if (!slider) return name + " has no Slider";
     if (!slider->is_interactable()) return name + " is not interactable";
     engine.guarded(*slider, "set_value", [&] { slider->set_value(value); });

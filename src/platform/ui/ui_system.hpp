@@ -5,7 +5,9 @@
 //
 // A touch goes to the topmost raycast target under it: root canvases in sorting order (overlays
 // over world-space ones), and within a canvas later objects over earlier ones, children over
-// their parent. Inactive objects and disabled graphics take no touches.
+// their parent. Inactive objects and disabled graphics take no touches. A raycast target covers
+// what lies below it even when the control it belongs to is not interactable: that control
+// just lets the touch go by, as a greyed-out button should.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@ namespace qx {
 
 class Canvas;
 class Graphic;
+class Input;
 class InputField;
 class PointerHandler;
 struct Touch;
@@ -65,9 +68,9 @@ private:
     void dispatch(const Touch& touch);
 
     Engine& engine_;
+    Input& input_;
     std::vector<Canvas*> canvases_;
     std::vector<PointerHandler*> handlers_;
-    std::vector<PointerHandler*> handler_scratch_;
     std::vector<Element> elements_;
     std::vector<Pointer> pointers_;
     Ref<InputField> focus_;

@@ -136,9 +136,18 @@ TEST_F(InputTest, WheelZoomsForOneFrame) {
     EXPECT_FALSE(in.get_button("ZoomIn"));
 }
 
+TEST_F(InputTest, ScriptedButtonTapPressesThenReleases) {
+    EXPECT_TRUE(in.inject_button_tap("Quit"));
+    frame();
+    EXPECT_TRUE(in.get_button_down("Quit"));
+    frame();
+    EXPECT_TRUE(in.get_button_up("Quit"));
+}
+
 TEST_F(InputTest, UnknownButtonIsLoggedOnce) {
     EXPECT_FALSE(in.get_button("Jump"));
     EXPECT_FALSE(in.get_button_down("Jump"));
+    EXPECT_FALSE(in.inject_button_tap("Jump"));
     EXPECT_EQ(errors(), 1u);
     EXPECT_TRUE(logged("input: no button named \"Jump\" (there are Quit, ZoomIn and ZoomOut)"));
 }

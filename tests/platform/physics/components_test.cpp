@@ -132,3 +132,23 @@ TEST_F(PhysicsComponents, BodyOnARailFollowsActiveArm) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST_F(PhysicsComponents, RemovingTheBodyLeavesTheObjectAndItsCollidersStanding) {
+    GameObject& b = ball({0, 0, 0});
+    frames(1);
+    engine.destroy(*b.get_component<Rigidbody>());
+    frames(1);
+    EXPECT_EQ(b.get_component<Rigidbody>(), nullptr);
+    ASSERT_NE(b.get_component<SphereCollider>(), nullptr);
+    EXPECT_EQ(b.get_component<SphereCollider>()->attached_rigidbody(), nullptr);
+    auto hit = engine.system<PhysicsSystem>().raycast({0, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit) << "the collider stands on its own now";
+    EXPECT_EQ(hit->game_object, &b);
+    EXPECT_EQ(hit->rigidbody, nullptr);
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,25 @@
+#pragma once
+// Component lookups by registered type for the interface's per-frame walks: a dynamic_cast
+// that misses compares type names, and the walks miss on nearly every component.
+#include "platform/reflection.hpp"
+#include "platform/scene.hpp"
+
+namespace qx {
+
+template <class T>
+T* as_registered(Component* c) {
+    static const TypeInfo* info = find_type_info(typeid(T));
+    if (!info) return dynamic_cast<T*>(c);
+    return c->type_info() && c->type_info()->is_a(*info) ? static_cast<T*>(c) : nullptr;
+}
+
+// The first component of type T (or a registered subclass) on go.
+template <class T>
+T* find_registered(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        if (T* t = as_registered<T>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace qx
