@@ -133,7 +133,9 @@ void binding(benchmark::State& state, bool moving) {
         benchmark::DoNotOptimize(frame.items.data());
     }
     state.counters["items"] = static_cast<double>(frame.items.size());
+    state.counters["renderers"] = scene.stats().renderers;
     state.counters["shadows"] = scene.stats().shadows;
+    state.counters["track_items"] = scene.stats().track_items;
 }
 void BM_SceneBinding2000(benchmark::State& state) { binding(state, false); }
 void BM_SceneBinding2000Moving(benchmark::State& state) { binding(state, true); }

@@ -147,11 +147,6 @@ const SceneRenderer::MeshEntry* SceneRenderer::mesh_entry(const std::string& nam
     return &meshes_.emplace(name, MeshEntry{uploads_.add_mesh(*data), data->bounds()}).first->second;
 }
 
-std::optional<gfx::MeshId> SceneRenderer::mesh(const std::string& name) {
-    const MeshEntry* e = mesh_entry(name);
-    return e ? std::optional<gfx::MeshId>(e->id) : std::nullopt;
-}
-
 gfx::TextureId SceneRenderer::picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     gfx::TextureId id = 0;
@@ -426,7 +421,6 @@ void SceneRenderer::add_ui(const std::vector<UiDrawCommand>& commands, gfx::Fram
             text.anchor = static_cast<gfx::TextAnchor>(index);
             frame.ui.emplace_back(std::move(text));
         }
-        ++stats_.ui_items;
     }
 }
 

@@ -8,7 +8,6 @@
 // over is mirrored in z, the camera too: the picture is the same and faces keep their winding.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -37,7 +36,6 @@ struct SceneFrameStats {
     int shadows = 0;       // blob shadows under them
     int track_items = 0;   // sleepers, rails, road strips and dashes
     int billboards = 0;
-    int ui_items = 0;
 };
 
 class SceneRenderer {
@@ -48,9 +46,6 @@ public:
     // sky shader on a mesh, a missing picture) are logged once each.
     void build(gfx::Frame& frame);
     const SceneFrameStats& stats() const { return stats_; }
-
-    // The mesh id of a built-in solid, uploaded on first use; nullopt for any other name.
-    std::optional<gfx::MeshId> mesh(const std::string& name);
 
 private:
     struct MeshEntry {
