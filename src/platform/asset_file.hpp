@@ -57,7 +57,13 @@ std::string read_asset_name(P& out, const Json& j, const char* what, Find&& find
         out = P();
         return {};
     }
-    if (!j.is_string()) return std::string("expected the name of ") + what + ", got " + json_kind(j);
+    if (!j.is_string()) {
+        std::string m = "expected the name of ";
+        m += what;
+        m += ", got ";
+        m += json_kind(j);
+        return m;
+    }
     std::string error;
     P found = find(j.get<std::string>(), error);
     if (!found) return error;

@@ -164,11 +164,19 @@ std::string FieldCodec<float>::from_json(float& v, const Json& j, LoadContext&) 
 }
 
 namespace {
+std::string expected_shape(const char* shape, const Json& j) {
+    std::string m = "expected ";
+    m += shape;
+    m += ", got ";
+    m += json_kind(j);
+    return m;
+}
+
 template <int N>
 std::string read_floats(const Json& j, float* out, const char* shape) {
-    if (!j.is_array() || j.size() != N) return std::string("expected ") + shape + ", got " + json_kind(j);
+    if (!j.is_array() || j.size() != N) return expected_shape(shape, j);
     for (int i = 0; i < N; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) return std::string("expected ") + shape + ", got " + json_kind(j);
+        if (!j[static_cast<std::size_t>(i)].is_number()) return expected_shape(shape, j);
         out[i] = j[static_cast<std::size_t>(i)].get<float>();
     }
     return {};

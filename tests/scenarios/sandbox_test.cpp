@@ -56,6 +56,7 @@ TEST_F(SandboxScenario, TrainLapsTheLoopWithEveryGapWithinATenth) {
         for (const auto& b : driver->TrailersPositive) lowest = std::min(lowest, b->position().y);
     });
     EXPECT_LT(worst, 0.1f) << "every gap between consecutive bodies within 10 % of the initial gap";
+    RecordProperty("worst_gap_error", std::to_string(worst));
     EXPECT_GT(lowest, 0.25f) << "no body left the rails";
     EXPECT_LT(lo.x, 1);
     EXPECT_GT(hi.x, 39) << "it went round to the far straight";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.hpp"
+#include "platform/particles/particle_system.hpp"
 #include "platform/render/mesh_data.hpp"
 
 namespace qx {
@@ -200,7 +201,17 @@ void Rail::describe(Schema<Rail>& s) {
 // ---- the system ----
 
 PhysicsSystem::PhysicsSystem(Engine& engine)
-    : engine_(engine), world_(std::make_unique<phys::World>(engine.scene_settings().gravity)) {}
+    : engine_(engine), world_(std::make_unique<phys::World>(engine.scene_settings().gravity)) {
+    // Particles that collide test their path of the frame against the colliders.
+    engine.system<ParticleModule>().set_collision_query([this](glm::vec3 from, glm::vec3 to, int mask) -> std::optional<ParticleHit> {
+        glm::vec3 d = to - from;
+        float length = glm::length(d);
+        if (length <= 0) return std::nullopt;
+        auto hit = raycast(from, d / length, length, static_cast<std::uint32_t>(mask));
+        if (!hit) return std::nullopt;
+        return ParticleHit{hit->game_object, hit->point};
+    });
+}
 
 PhysicsSystem::~PhysicsSystem() = default;
 

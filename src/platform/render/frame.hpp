@@ -77,10 +77,11 @@ enum class TextAnchor : std::uint8_t {
     lower_left, lower_center, lower_right,
 };
 
-// GCC 12 falsely warns of overlapping copies when a vector of UiItem grows and moves the
-// string inside the variant; the warning is tied to these definitions.
+// GCC 12 falsely warns of overlapping or out-of-bounds copies when a vector of UiItem grows and
+// moves the string inside the variant; the warnings are tied to these definitions.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Warray-bounds"
 struct UiText {
     std::string utf8;  // '\n' breaks lines
     glm::vec2 pos_px{0.0f};

@@ -1,4 +1,5 @@
 // Physics components in a scene: bodies follow their objects, contacts reach behaviours.
+#include "platform/particles/particle_system.hpp"
 #include "platform/physics/components.hpp"
 
 #include "test_world.hpp"
@@ -148,6 +149,35 @@ TEST_F(PhysicsComponents, RemovingTheBodyLeavesTheObjectAndItsCollidersStanding)
     ASSERT_TRUE(hit) << "the collider stands on its own now";
     EXPECT_EQ(hit->game_object, &b);
     EXPECT_EQ(hit->rigidbody, nullptr);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+struct HitCounter : Behaviour {
+    int hits = 0;
+    void on_particle_collision(GameObject&) override { ++hits; }
+};
+
+TEST_F(PhysicsComponents, ParticlesHittingAColliderAreReportedOncePerParticle) {
+    GameObject& wall = make("Wall", {0, 0, 3}, [](GameObject& g) { g.add_component<BoxCollider>()->size = {10, 10, 0.5f}; });
+    auto* counter = wall.add_component<HitCounter>();
+    GameObject& emitter = make("Emitter", {0, 0, 0}, [](GameObject& g) {
+        auto* p = g.add_component<ParticleSystem>();
+        p->rate_over_time = 0;
+        p->start_speed = 10;
+        p->shape_angle = 0;
+        p->shape_radius = 0.01f;
+        p->collision_enabled = true;
+        p->start_lifetime = 2;
+    });
+    emitter.get_component<ParticleSystem>()->emit(7);
+    seconds(1.5f);
+    EXPECT_EQ(counter->hits, 7);
+    EXPECT_EQ(emitter.get_component<ParticleSystem>()->particle_count(), 0u) << "a particle that hits dies";
 }
 
 }  // namespace
