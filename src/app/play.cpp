@@ -139,7 +139,12 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         }
         scene.build(frame);
         renderer->draw(frame, context->drawable_size());
-        context->swap();  // waits for the display's next refresh
+        context->swap();  // waits for the display's next refresh where it can
+        if (SDL_GL_GetSwapInterval() == 0) {
+            // No refresh to wait for (a virtual display): do not draw faster than 60 frames a second.
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks_per_second;
+            if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        }
     }
     return 0;
 }

@@ -1,0 +1,60 @@
+// The Sandbox played through `quorlex sim` as a script taps it: the start button, the speed
+// control and the switch button.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "temp_assets.hpp"
+
+namespace {
+
+int sim(const std::string& args) {
+    std::string cmd = std::string(QX_BINARY) + " sim --scene Sandbox --prefs :memory: " + args + " >/dev/null 2>&1";
+    return WEXITSTATUS(std::system(cmd.c_str()));
+}
+
+const nlohmann::json* find(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"]) {
+        if (o["path"] == path) return &o;
+    }
+    return nullptr;
+}
+
+const nlohmann::json* fields(const nlohmann::json& object, const std::string& type) {
+    for (const auto& c : object["components"]) {
+        if (c["type"] == type) return &c["fields"];
+    }
+    return nullptr;
+}
+
+TEST(SandboxThroughSim, TapsStartTheTrainSetItsSpeedAndFlipTheSwitches) {
+    qx::testing::TempAssets tmp;
+    tmp.write("script.json", R"([
+        {"at": 1.0, "click": "TrainComplete/BUTTONS/ButtonPlay"},
+        {"at": 2.0, "slider": "TrainComplete/BUTTONS/Speed", "value": 8},
+        {"at": 20.0, "click": "TrainComplete/BUTTONS/ButtonRight"}])");
+    ASSERT_EQ(sim("--seconds 21 --script " + tmp.file("script.json") + " --dump " + tmp.file("dump.json")), 0);
+    nlohmann::json dump = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")));
+
+    const auto* train = find(dump, "TrainComplete/Train");
+    ASSERT_NE(train, nullptr);
+    const auto* driver = fields(*train, "Driver");
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ((*driver)["operate"], true) << "the start button handed the train to the speed control";
+    EXPECT_FLOAT_EQ((*driver)["trainspeed"].get<float>(), 8);
+    for (const auto& gap : (*driver)["GapsPositive"]) EXPECT_NEAR(gap.get<float>(), 6, 0.6f);
+    EXPECT_EQ((*find(dump, "TrainComplete/BUTTONS/ButtonPlay"))["active"], false);
+    EXPECT_EQ((*find(dump, "TrainComplete/BUTTONS/Speed"))["active"], true);
+    // The second tap turned the switch button's face back and flipped the siding switch.
+    EXPECT_EQ((*find(dump, "TrainComplete/BUTTONS/ButtonLeft"))["active"], true);
+    EXPECT_EQ((*find(dump, "TrainComplete/BUTTONS/ButtonRight"))["active"], false);
+    EXPECT_EQ((*find(dump, "Tracks/SidingSwitch/Arm2"))["active"], true);
+    EXPECT_GT((*train)["position"][0].get<float>(), 35) << "it went round to the far straight";
+}
+
+}  // namespace
