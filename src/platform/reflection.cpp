@@ -1,11 +1,11 @@
 #include "platform/reflection.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "platform/engine.hpp"
 #include "platform/math.hpp"
+#include "platform/render/color.hpp"
 
 namespace qx {
 
@@ -202,12 +202,10 @@ std::string FieldCodec<glm::vec3>::from_json(glm::vec3& v, const Json& j, LoadCo
 Json FieldCodec<glm::vec4>::to_json(glm::vec4 v) { return Json::array({v.x, v.y, v.z, v.w}); }
 std::string FieldCodec<glm::vec4>::from_json(glm::vec4& v, const Json& j, LoadContext&) {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        unsigned r, g, b, a = 255;
-        bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
-                  (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
-        if (!ok) return "expected a colour like \"#E63946\", got " + json_kind(j);
-        v = glm::vec4(r, g, b, a) / 255.0f;
+        const std::string& s = j.get_ref<const std::string&>();
+        auto c = s.starts_with('#') ? gfx::parse_hex_color(s) : std::nullopt;
+        if (!c) return "expected a colour like \"#E63946\", got " + json_kind(j);
+        v = *c;
         return {};
     }
     if (j.is_array() && j.size() == 3) {

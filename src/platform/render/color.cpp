@@ -1,5 +1,7 @@
 #include "platform/render/color.hpp"
 
+#include "platform/math.hpp"
+
 #include <cmath>
 
 namespace qx::gfx {
@@ -22,20 +24,7 @@ std::optional<glm::vec4> parse_hex_color(std::string_view text) {
 
 glm::vec3 hsv_to_rgb(float hue, float saturation, float value) {
     if (!std::isfinite(hue)) hue = 0.0f;
-    const float h = (hue - std::floor(hue)) * 6.0f;
-    const float c = value * saturation;
-    const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
-    const float m = value - c;
-    glm::vec3 rgb;
-    switch (static_cast<int>(h)) {
-        case 0: rgb = {c, x, 0}; break;
-        case 1: rgb = {x, c, 0}; break;
-        case 2: rgb = {0, c, x}; break;
-        case 3: rgb = {0, x, c}; break;
-        case 4: rgb = {x, 0, c}; break;
-        default: rgb = {c, 0, x}; break;
-    }
-    return rgb + m;
+    return glm::vec3(qx::hsv_to_rgb(hue, saturation, value));
 }
 
 }  // namespace qx::gfx
