@@ -2,11 +2,20 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <sstream>
 
 #include "app/play.hpp"
 #include "app/script.hpp"
@@ -41,6 +50,7 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
     }
     register_game_types();
     EngineOptions eo;
+    eo.assets_dir = o.assets;
     eo.prefs_path = o.prefs.empty() ? Prefs::default_path() : o.prefs;
     eo.seed = o.seed;
     eo.language = o.lang;
@@ -55,7 +65,9 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
     }
     run.loaded = true;
     const double dt = 1.0 / o.fps;
-    const long total = o.frames ? *o.frames : std::lround(*o.seconds * o.fps);
+    // A run of seconds lasts at least one frame; only a picture may be of the first state.
+    const long total = o.frames ? *o.frames
+                                : std::max(std::lround(*o.seconds * o.fps), *o.seconds > 0 ? 1L : 0L);
     for (; run.frames < total && !engine.app().quit_requested(); ++run.frames) {
         if (!script.run_due(engine, static_cast<double>(run.frames) * dt, error)) {
             err << "quorlex " << command << ": " << error << "\n";
@@ -83,29 +95,58 @@ bool ends_with_png(const std::string& path) {
 }  // namespace
 
 bool parse_screen_size(const std::string& text, int& w, int& h) {
-    auto x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
-    try {
-        std::size_t used_w = 0, used_h = 0;
-        int pw = std::stoi(text.substr(0, x), &used_w);
-        int ph = std::stoi(text.substr(x + 1), &used_h);
-        if (used_w != x || used_h != text.size() - x - 1 || pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return false;
-        w = pw;
-        h = ph;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const auto pw = parse_whole(std::string_view(text).substr(0, x), 16384);
+    const auto ph = parse_whole(std::string_view(text).substr(x + 1), 16384);
+    if (!pw || !ph || *pw == 0 || *ph == 0) return false;
+    w = static_cast<int>(*pw);
+    h = static_cast<int>(*ph);
+    return true;
+}
+
+std::optional<double> parse_decimal(std::string_view text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || stop != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<std::uint64_t> parse_whole(std::string_view text, std::uint64_t max) {
+    std::uint64_t v = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || stop != end || v > max) return std::nullopt;
+    return v;
+}
+
+std::string cannot_write(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) return "it is a folder";
+    if (fs::exists(status)) return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) return "there is no folder " + folder.string();
+    return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : "the folder " + folder.string() + ": " + std::strerror(errno);
 }
 
 int run_sim(const SimOptions& o, std::ostream& out, std::ostream& err) {
+    if (!o.dump.empty()) {
+        if (const std::string why = cannot_write(o.dump); !why.empty()) {
+            err << "quorlex sim: --dump: cannot write " << o.dump << " (" << why << ")\n";
+            return 1;
+        }
+    }
     HeadlessRun run = run_headless(o, "sim", err);
     if (!run.loaded) return run.code;
     if (!o.dump.empty()) {
         std::ofstream f(o.dump);
-        f << make_dump(*run.engine).dump(1) << "\n";
+        f << dump_text(make_dump(*run.engine)) << "\n";
         if (!f) {
-            err << "quorlex sim: " << o.dump << ": cannot be written\n";
+            err << "quorlex sim: --dump: cannot write " << o.dump << "\n";
             return 1;
         }
     }
@@ -115,6 +156,10 @@ int run_sim(const SimOptions& o, std::ostream& out, std::ostream& err) {
 }
 
 int run_shot(const ShotOptions& o, std::ostream& out, std::ostream& err) {
+    if (const std::string why = cannot_write(o.out); !why.empty()) {
+        err << "quorlex shot: --out: cannot write PNG " << o.out << " (" << why << ")\n";
+        return 1;
+    }
     HeadlessRun run = run_headless(o.run, "shot", err);
     if (run.code != 0) return run.code;
     std::string error;
@@ -127,44 +172,140 @@ int run_shot(const ShotOptions& o, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+namespace {
+
+// What the command line gives as text, checked once it is parsed so every message names the
+// option and the value in the same way.
+struct RunArguments {
+    std::string fps, seed, seconds, frames, screen;
+};
+
+class ArgumentCheck {
+public:
+    ArgumentCheck(const char* command, CLI::App* cmd) : command_(command), cmd_(cmd) {}
+
+    bool ok() const { return ok_; }
+    bool given(const char* option) const {
+        const CLI::Option* o = cmd_->get_option_no_throw(option);
+        return o && o->count() > 0;
+    }
+
+    void fail(const char* option, const std::string& expected, const std::string& text) {
+        if (!ok_) return;  // the first problem is the one to mend
+        std::cerr << "quorlex " << command_ << ": " << option << ": expected " << expected << ", got \"" << text << "\"\n";
+        ok_ = false;
+    }
+    // An option that names something may not be given empty: an empty name would quietly mean
+    // the default, such as the player's own store.
+    void not_empty(const char* option, const std::string& text, const char* expected) {
+        if (given(option) && text.empty()) fail(option, expected, text);
+    }
+    void number(const char* option, const std::string& text, double lo, bool lo_included, double hi, const char* unit,
+                double& out) {
+        if (!given(option)) return;
+        const auto v = parse_decimal(text);
+        if (v && (lo_included ? *v >= lo : *v > lo) && *v <= hi) {
+            out = *v;
+            return;
+        }
+        std::ostringstream range;
+        range << "a number of " << unit << (lo_included ? " from " : " above ") << lo
+              << (lo_included ? " to " : " and at most ") << std::fixed << std::setprecision(0) << hi;
+        fail(option, range.str(), text);
+    }
+    template <class T>
+    void whole(const char* option, const std::string& text, std::uint64_t lo, std::uint64_t hi, const char* unit,
+               T& out) {
+        if (!given(option)) return;
+        const auto v = parse_whole(text, hi);
+        if (v && *v >= lo) {
+            out = static_cast<T>(*v);
+            return;
+        }
+        fail(option, std::string("a whole number") + unit + " from " + std::to_string(lo) + " to " + std::to_string(hi),
+             text);
+    }
+    void screen(const char* option, const std::string& text, int& w, int& h) {
+        if (given(option) && !parse_screen_size(text, w, h)) fail(option, "WxH such as 1280x720", text);
+    }
+    void assets(const std::string& dir) {
+        if (!given("--assets")) return;
+        std::error_code ec;
+        if (dir.empty() || !std::filesystem::is_directory(dir, ec)) {
+            fail("--assets", "a folder of the game's assets", dir);
+        } else if (!std::filesystem::exists(std::filesystem::path(dir) / "scene_list.json", ec)) {
+            fail("--assets", "a folder of the game's assets, with a scene_list.json", dir);
+        }
+    }
+
+private:
+    const char* command_;
+    CLI::App* cmd_;
+    bool ok_ = true;
+};
+
+// The checks that sim and shot share; seconds may be 0 only for a picture of the first frame.
+bool check_run(ArgumentCheck& check, const RunArguments& a, SimOptions& o, bool zero_seconds) {
+    check.not_empty("--assets", o.assets, "a folder of the game's assets");
+    check.assets(o.assets);
+    check.not_empty("--prefs", o.prefs, "a store file or :memory:");
+    check.not_empty("--lang", o.lang, "a language code such as en");
+    check.not_empty("--script", o.script, "a script file");
+    check.number("--fps", a.fps, 1, true, max_fps, "frames per second", o.fps);
+    check.whole("--seed", a.seed, 0, std::numeric_limits<std::uint64_t>::max(), "", o.seed);
+    double seconds = 0;
+    check.number("--seconds", a.seconds, 0, zero_seconds, max_run_seconds, "seconds", seconds);
+    if (check.given("--seconds")) o.seconds = seconds;
+    long frames = 0;
+    check.whole("--frames", a.frames, 1, max_run_frames, " of frames", frames);
+    if (check.given("--frames")) o.frames = frames;
+    check.screen("--screen", a.screen, o.screen_w, o.screen_h);
+    return check.ok();
+}
+
+}  // namespace
+
 int run_cli(int argc, char** argv) {
     CLI::App app{"Quorlex: a railway action game for children"};
     app.require_subcommand(1);
 
+    auto add_assets = [](CLI::App* cmd, std::string& dir) {
+        cmd->add_option("--assets", dir, "Folder of the game's assets (default: beside the binary, else the source tree's)");
+    };
     // The options a headless run shares between sim and shot.
-    auto add_run_options = [](CLI::App* cmd, SimOptions& o, std::string& screen) {
+    auto add_run_options = [&](CLI::App* cmd, SimOptions& o, RunArguments& a) {
         cmd->add_option("--scene", o.scene, "Scene to run")->required();
-        cmd->add_option("--fps", o.fps, "Frames per second (default 60)")->check(CLI::Range(1.0, 1000.0));
-        cmd->add_option("--seed", o.seed, "Seed of the random generator (default 1)");
+        add_assets(cmd, o.assets);
+        cmd->add_option("--fps", a.fps, "Frames per second (default 60)");
+        cmd->add_option("--seed", a.seed, "Seed of the random generator (default 1)");
         cmd->add_option("--prefs", o.prefs, "Preference store file, or :memory:");
         cmd->add_option("--lang", o.lang, "Language code overriding the system's");
-        cmd->add_option("--screen", screen, "Screen size WxH (default 1280x720)");
+        cmd->add_option("--screen", a.screen, "Screen size WxH (default 1280x720)");
         cmd->add_option("--script", o.script, "Input script (JSON list of timed steps)");
     };
 
     SimOptions sim;
-    std::string sim_screen;
+    RunArguments sim_args;
     CLI::App* sim_cmd = app.add_subcommand("sim", "Run a scene headless at a fixed frame rate");
-    add_run_options(sim_cmd, sim, sim_screen);
-    auto* secs = sim_cmd->add_option("--seconds", sim.seconds, "Seconds to run")->check(CLI::PositiveNumber);
-    auto* frames = sim_cmd->add_option("--frames", sim.frames, "Frames to run")->check(CLI::PositiveNumber);
+    add_run_options(sim_cmd, sim, sim_args);
+    auto* secs = sim_cmd->add_option("--seconds", sim_args.seconds, "Seconds to run");
+    auto* frames = sim_cmd->add_option("--frames", sim_args.frames, "Frames to run");
     secs->excludes(frames);
     frames->excludes(secs);
     sim_cmd->add_option("--dump", sim.dump, "Write the final state as JSON to this file");
 
     ShotOptions shot;
-    std::string shot_screen;
+    RunArguments shot_args;
     CLI::App* shot_cmd = app.add_subcommand("shot", "Run a scene headless, then save one frame as a PNG");
-    add_run_options(shot_cmd, shot.run, shot_screen);
-    shot_cmd->add_option("--seconds", shot.run.seconds, "Seconds to run before the picture")
-        ->required()
-        ->check(CLI::NonNegativeNumber);
+    add_run_options(shot_cmd, shot.run, shot_args);
+    shot_cmd->add_option("--seconds", shot_args.seconds, "Seconds to run before the picture")->required();
     shot_cmd->add_option("--out", shot.out, "The PNG file to write")->required();
 
     PlayOptions play;
     std::string play_window;
     CLI::App* play_cmd = app.add_subcommand("play", "Play the game in a window");
     play_cmd->add_option("--scene", play.scene, "Scene to open (default Sandbox)");
+    add_assets(play_cmd, play.assets);
     play_cmd->add_option("--prefs", play.prefs, "Preference store file");
     play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");
     play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");
@@ -180,21 +321,20 @@ int run_cli(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
-    auto screen_size = [](const char* command, const char* option, const std::string& text, int& w, int& h) {
-        if (text.empty() || parse_screen_size(text, w, h)) return true;
-        std::cerr << "quorlex " << command << ": " << option << ": expected WxH such as 1280x720, got \"" << text << "\"\n";
-        return false;
-    };
     if (sim_cmd->parsed()) {
+        ArgumentCheck check("sim", sim_cmd);
+        if (!check_run(check, sim_args, sim, false)) return 2;
+        check.not_empty("--dump", sim.dump, "a file to write");
+        if (!check.ok()) return 2;
         if (!sim.seconds && !sim.frames) {
             std::cerr << "quorlex sim: give --seconds or --frames\n";
             return 2;
         }
-        if (!screen_size("sim", "--screen", sim_screen, sim.screen_w, sim.screen_h)) return 2;
         return run_sim(sim, std::cout, std::cerr);
     }
     if (shot_cmd->parsed()) {
-        if (!screen_size("shot", "--screen", shot_screen, shot.run.screen_w, shot.run.screen_h)) return 2;
+        ArgumentCheck check("shot", shot_cmd);
+        if (!check_run(check, shot_args, shot.run, true)) return 2;
         if (!ends_with_png(shot.out)) {
             std::cerr << "quorlex shot: --out: the picture is written as PNG, so name a .png file, got \"" << shot.out
                       << "\"\n";
@@ -203,7 +343,13 @@ int run_cli(int argc, char** argv) {
         return run_shot(shot, std::cout, std::cerr);
     }
     if (play_cmd->parsed()) {
-        if (!screen_size("play", "--window", play_window, play.window_w, play.window_h)) return 2;
+        ArgumentCheck check("play", play_cmd);
+        check.not_empty("--assets", play.assets, "a folder of the game's assets");
+        check.assets(play.assets);
+        check.not_empty("--prefs", play.prefs, "a store file or :memory:");
+        check.not_empty("--lang", play.lang, "a language code such as en");
+        check.screen("--window", play_window, play.window_w, play.window_h);
+        if (!check.ok()) return 2;
         return run_play(play, std::cout, std::cerr);
     }
     return 2;

@@ -4,11 +4,19 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qx {
 
+// The longest headless run: 1000000 s (over eleven days of game time) and 10^9 frames, so a run
+// always ends.
+inline constexpr double max_run_seconds = 1e6;
+inline constexpr long max_run_frames = 1'000'000'000;
+inline constexpr double max_fps = 1000;
+
 struct SimOptions {
     std::string scene;
+    std::string assets;  // empty: the game's own
     std::optional<double> seconds;
     std::optional<long> frames;
     double fps = 60;
@@ -33,8 +41,18 @@ int run_sim(const SimOptions& options, std::ostream& out, std::ostream& err);
 // or the picture fails.
 int run_shot(const ShotOptions& options, std::ostream& out, std::ostream& err);
 
-// Parses "WxH" ("1280x720"); false for anything else.
+// Parses "WxH" ("1280x720") with sides from 1 to 16384 in plain digits; false for anything else.
 bool parse_screen_size(const std::string& text, int& w, int& h);
+
+// A decimal number that is the whole text ("60", "0.5", "1e3"): no spaces, signs of plus,
+// hexadecimal, nan or infinities, nothing too large for a double.
+std::optional<double> parse_decimal(std::string_view text);
+// A whole number written in decimal digits only, at most max.
+std::optional<std::uint64_t> parse_whole(std::string_view text, std::uint64_t max);
+
+// Why a file could not be written there, checked before a long run rather than after it; empty
+// when it can be (an existing file that may be written, or a new name in a writable folder).
+std::string cannot_write(const std::string& path);
 
 int run_cli(int argc, char** argv);
 

@@ -68,6 +68,7 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
 
     register_game_types();
     EngineOptions eo;
+    eo.assets_dir = o.assets;
     eo.prefs_path = o.prefs.empty() ? Prefs::default_path() : o.prefs;
     eo.language = o.lang;
     eo.echo_log = true;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "platform/engine.hpp"
@@ -48,16 +50,146 @@ std::string describe_json_position(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-bool parse_json_text(const std::string& text, const std::string& name, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text);
+namespace {
+
+// The text as the parser reads it, so the reader always knows how far it has got.
+struct TrackedChars {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+    const char* at;
+    const char** read_to;
+    reference operator*() const { return *at; }
+    TrackedChars& operator++() {
+        *read_to = ++at;
+        return *this;
+    }
+    TrackedChars operator++(int) {
+        TrackedChars before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const TrackedChars& other) const { return at == other.at; }
+};
+
+// Builds the document without recursion, refusing a key an object already has: JSON readers
+// silently keep one of the two, so a typo would pass unseen.
+class DocumentBuilder {
+public:
+    DocumentBuilder(Json& root, const char*& read_to) : root_(root), read_to_(read_to) {}
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool v) { return add(v); }
+    bool number_integer(Json::number_integer_t v) { return add(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return add(v); }
+    bool number_float(Json::number_float_t v, const std::string&) { return add(v); }
+    bool string(std::string& v) { return add(std::move(v)); }
+    bool binary(Json::binary_t& v) { return add(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(std::string& k) {
+        if (open_.back()->contains(k)) {
+            duplicate_ = k;
+            duplicate_end_ = read_to_;
+            return false;
+        }
+        key_ = std::move(k);
         return true;
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-        error = name + ": " + describe_json_position(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + what;
+    }
+    bool parse_error(std::size_t position, const std::string& token, const Json::exception& e) {
+        error_at_ = position;
+        if (e.id == 406) {  // a number too large for a double: point at its start
+            error_at_ = position >= token.size() ? position - token.size() + 1 : 0;
+            error_ = "the number " + token + " is out of range";
+        } else {
+            error_ = e.what();
+            if (auto pos = error_.find("syntax error"); pos != std::string::npos) error_ = error_.substr(pos);
+        }
         return false;
     }
+
+    const std::optional<std::string>& duplicate() const { return duplicate_; }
+    const char* duplicate_end() const { return duplicate_end_; }
+    const std::string& error() const { return error_; }
+    std::size_t error_at() const { return error_at_; }
+
+private:
+    template <class V>
+    Json* place(V&& v) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<V>(v));
+            return &root_;
+        }
+        Json& top = *open_.back();
+        if (top.is_array()) {
+            top.emplace_back(std::forward<V>(v));
+            return &top.back();
+        }
+        Json& slot = top[key_];
+        slot = Json(std::forward<V>(v));
+        return &slot;
+    }
+    template <class V>
+    bool add(V&& v) {
+        place(std::forward<V>(v));
+        return true;
+    }
+    bool open(Json empty) {
+        open_.push_back(place(std::move(empty)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    const char*& read_to_;
+    std::vector<Json*> open_;
+    std::string key_;
+    std::optional<std::string> duplicate_;
+    const char* duplicate_end_ = nullptr;
+    std::string error_;
+    std::size_t error_at_ = 0;
+};
+
+// Where the key ending just before end begins: its opening quote.
+std::size_t key_start(const std::string& text, const char* end) {
+    std::size_t i = static_cast<std::size_t>(end - text.data());
+    i = i >= 2 ? i - 2 : 0;  // inside the key, before its closing quote
+    for (; i > 0; --i) {
+        if (text[i] != '"') continue;
+        std::size_t slashes = 0;
+        while (slashes < i && text[i - 1 - slashes] == '\\') ++slashes;
+        if (slashes % 2 == 0) break;
+    }
+    return i;
+}
+
+}  // namespace
+
+bool parse_json_text(const std::string& text, const std::string& name, Json& out, std::string& error) {
+    Json root;
+    const char* read_to = text.data();
+    DocumentBuilder builder(root, read_to);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (Json::sax_parse(TrackedChars{begin, &read_to}, TrackedChars{end, &read_to}, &builder)) {
+        out = std::move(root);
+        return true;
+    }
+    if (builder.duplicate()) {
+        error = name + ": " + describe_json_position(text, key_start(text, builder.duplicate_end())) + ": the key \"" +
+                *builder.duplicate() + "\" appears twice in one object";
+    } else {
+        const std::size_t at = builder.error_at();
+        error = name + ": " + describe_json_position(text, at == 0 ? 0 : at - 1) + ": " + builder.error();
+    }
+    return false;
 }
 
 bool read_json_file(const std::string& file, Json& out, std::string& error) {

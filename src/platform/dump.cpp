@@ -57,4 +57,6 @@ Json make_dump(const Engine& engine) {
     return out;
 }
 
+std::string dump_text(const Json& dump) { return dump.dump(1, ' ', false, Json::error_handler_t::replace); }
+
 }  // namespace qx

@@ -11,4 +11,8 @@ class Engine;
 // each component's reflected fields), in hierarchy order.
 Json make_dump(const Engine& engine);
 
+// The dump as JSON text. Texts that came from outside (a stored key, a path in a log line) may
+// hold bytes that are not UTF-8; each such byte is written as U+FFFD.
+std::string dump_text(const Json& dump);
+
 }  // namespace qx

@@ -1,6 +1,7 @@
 #include "platform/engine.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/prefs.hpp"
 #include "platform/scene_file.hpp"
@@ -12,14 +13,18 @@ thread_local Engine* current_engine = nullptr;
 constexpr double step_slack = 1e-9;  // 0.02 is not exact in binary; do not lose a step to it
 constexpr double clock_slack = 1e-6;
 
-std::string default_assets_dir() {
-#ifdef QX_ASSETS_DIR
-    return QX_ASSETS_DIR;
-#else
-    return "assets";
-#endif
-}
 }  // namespace
+
+std::string default_assets_dir() {
+    // A copy of the game carries its assets beside the binary; a build runs from the source tree's.
+    std::error_code ec;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path beside = binary.parent_path() / "assets";
+        if (std::filesystem::exists(beside / "scene_list.json", ec)) return beside.string();
+    }
+    return QX_ASSETS_DIR;
+}
 
 Engine* Engine::current() { return current_engine; }
 

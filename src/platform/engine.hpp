@@ -57,8 +57,12 @@ public:
     virtual void scene_settings_loaded() {}  // a new scene's settings are in place; its objects wake next
 };
 
+// The game's assets: the folder "assets" beside the running binary when it holds a scene list,
+// else the source tree's.
+std::string default_assets_dir();
+
 struct EngineOptions {
-    std::string assets_dir;             // empty: the build's assets folder
+    std::string assets_dir;             // empty: default_assets_dir()
     std::string prefs_path = ":memory:";
     std::uint64_t seed = 1;
     float fixed_delta = 0.02f;

@@ -1,20 +1,15 @@
 #include "platform/scene_list.hpp"
 
-#include <fstream>
 #include <set>
 
-#include <nlohmann/json.hpp>
+#include "platform/asset_file.hpp"
 
 namespace qx {
 
 bool SceneList::load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_array()) {
+    Json j;
+    if (!read_json_file(file, j, error)) return false;
+    if (!j.is_array()) {
         error = file + ": expected a JSON list of scene names";
         return false;
     }

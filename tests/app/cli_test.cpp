@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -13,7 +15,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtx/component_wise.hpp>
 
+#include "app/cli.hpp"
 #include "app/picture.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
 #include "temp_assets.hpp"
 
 namespace {
@@ -98,6 +103,141 @@ TEST(CommandLine, BadInputEndsWithAClearMessageAndNonZeroExit) {
         RunResult r = run(c.args);
         EXPECT_NE(r.code, 0) << c.args;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+// Numbers and names the run cannot mean are refused before it starts, naming the option and the
+// value; none of them may fall back on the player's own store.
+TEST(CommandLine, ArgumentsAreCheckedBeforeTheRun) {
+    qx::testing::TempAssets tmp;
+    tmp.write("huge.json", R"([{"at": 1e400, "key": "Quit"}])");
+    const std::string env = "env HOME=" + tmp.path() + " XDG_DATA_HOME=" + tmp.file("data") + " ";
+    const std::string sim = "sim --scene Sandbox --prefs :memory: ";
+    struct Case {
+        std::string args;
+        int code;
+        std::string message;  // the whole first line
+    };
+    const Case cases[] = {
+        {sim + "--seconds nan", 2,
+         "quorlex sim: --seconds: expected a number of seconds above 0 and at most 1000000, got \"nan\""},
+        {sim + "--seconds 1e308", 2,
+         "quorlex sim: --seconds: expected a number of seconds above 0 and at most 1000000, got \"1e308\""},
+        {sim + "--seconds 1e17", 2,
+         "quorlex sim: --seconds: expected a number of seconds above 0 and at most 1000000, got \"1e17\""},
+        {sim + "--seconds 0x10", 2,
+         "quorlex sim: --seconds: expected a number of seconds above 0 and at most 1000000, got \"0x10\""},
+        {sim + "--seconds 1 --fps nan", 2,
+         "quorlex sim: --fps: expected a number of frames per second from 1 to 1000, got \"nan\""},
+        {sim + "--seconds 1 --fps ' 60'", 2,
+         "quorlex sim: --fps: expected a number of frames per second from 1 to 1000, got \" 60\""},
+        {sim + "--frames 9223372036854775808", 2,
+         "quorlex sim: --frames: expected a whole number of frames from 1 to 1000000000, got \"9223372036854775808\""},
+        {sim + "--frames 1e3", 2,
+         "quorlex sim: --frames: expected a whole number of frames from 1 to 1000000000, got \"1e3\""},
+        {sim + "--frames 3 --seed -1", 2,
+         "quorlex sim: --seed: expected a whole number from 0 to 18446744073709551615, got \"-1\""},
+        {sim + "--seconds 1 --screen ' 12x 7'", 2, "quorlex sim: --screen: expected WxH such as 1280x720, got \" 12x 7\""},
+        {sim + "--seconds 1 --screen +12x7", 2, "quorlex sim: --screen: expected WxH such as 1280x720, got \"+12x7\""},
+        {"sim --scene Sandbox --seconds 1 --prefs ''", 2,
+         "quorlex sim: --prefs: expected a store file or :memory:, got \"\""},
+        {"play --prefs ''", 2, "quorlex play: --prefs: expected a store file or :memory:, got \"\""},
+        {"shot --scene Showcase --seconds 0 --prefs '' --out x.png", 2,
+         "quorlex shot: --prefs: expected a store file or :memory:, got \"\""},
+        {sim + "--seconds 1 --script ''", 2, "quorlex sim: --script: expected a script file, got \"\""},
+        {sim + "--seconds 1 --dump ''", 2, "quorlex sim: --dump: expected a file to write, got \"\""},
+        {sim + "--seconds 1 --assets " + tmp.file("none"), 2,
+         "quorlex sim: --assets: expected a folder of the game's assets, got \"" + tmp.file("none") + "\""},
+        {"play --assets " + tmp.path() + "/scenes", 2,
+         "quorlex play: --assets: expected a folder of the game's assets, with a scene_list.json, got \"" +
+             tmp.path() + "/scenes\""},
+        // A dump that cannot be written is found before the run, not after it.
+        {sim + "--seconds 100000 --dump " + tmp.file("no/such/dump.json"), 1,
+         "quorlex sim: --dump: cannot write " + tmp.file("no/such/dump.json") + " (there is no folder " +
+             tmp.file("no/such") + ")"},
+        {sim + "--seconds 100000 --dump " + tmp.path(), 1,
+         "quorlex sim: --dump: cannot write " + tmp.path() + " (it is a folder)"},
+        {"shot --scene Showcase --seconds 100000 --prefs :memory: --out " + tmp.file("no/x.png"), 1,
+         "quorlex shot: --out: cannot write PNG " + tmp.file("no/x.png") + " (there is no folder " + tmp.file("no") + ")"},
+        // A number too large for a double in a script is a message, not an abort.
+        {sim + "--seconds 1 --script " + tmp.file("huge.json"), 1,
+         "quorlex sim: " + tmp.file("huge.json") + ": line 1, column 9: the number 1e400 is out of range"},
+        // Less than a frame still runs one.
+        {sim + "--seconds 0.001", 0, "sim: Sandbox, 1 frames, 0.0166667 s of game time, 0 errors"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_env(env, c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.substr(0, r.output.find('\n')), c.message) << c.args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("data/quorlex/prefs.sqlite3"))) << "the player's store was opened";
+}
+
+TEST(CommandLine, NumbersAreReadWhole) {
+    struct Case {
+        const char* text;
+        std::optional<double> decimal;
+        std::optional<std::uint64_t> whole;  // at most 1000
+    };
+    const Case cases[] = {
+        {"60", 60, 60},          {"0.5", 0.5, {}},     {"1e3", 1000, {}},    {"-0", -0.0, {}},
+        {"1000", 1000, 1000},    {"1001", 1001, {}},   {" 1", {}, {}},       {"1 ", {}, {}},
+        {"+1", {}, {}},          {"0x10", {}, {}},     {"nan", {}, {}},      {"inf", {}, {}},
+        {"1e400", {}, {}},       {"", {}, {}},         {"-1", -1, {}},       {"18446744073709551616", 1.8446744073709552e19, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qx::parse_decimal(c.text), c.decimal) << '"' << c.text << '"';
+        EXPECT_EQ(qx::parse_whole(c.text, 1000), c.whole) << '"' << c.text << '"';
+    }
+}
+
+// A copy of the game finds the assets beside its binary; --assets runs any folder, from anywhere.
+TEST(CommandLine, AssetsComeFromBesideTheBinaryOrFromAssets) {
+    qx::testing::TempAssets tmp{{"Tiny"}};
+    tmp.write("scenes/Tiny.json", R"({"objects": [{"name": "Lonely"}]})");
+    const std::filesystem::path bin = tmp.file("bin");
+    std::filesystem::create_directories(bin);
+    std::error_code ec;
+    std::filesystem::create_hard_link(QX_BINARY, bin / "quorlex", ec);
+    if (ec) std::filesystem::copy_file(QX_BINARY, bin / "quorlex");
+    std::filesystem::create_directory_symlink(tmp.path(), bin / "assets");
+    const std::string dump = tmp.file("dump.json");
+
+    RunResult moved = run_shell("cd / && " + (bin / "quorlex").string() +
+                                " sim --scene Tiny --frames 2 --prefs :memory: --dump " + dump);
+    ASSERT_EQ(moved.code, 0) << moved.output;
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(dump))["objects"][0]["name"], "Lonely");
+
+    RunResult other = run_shell("cd / && " + std::string(QX_BINARY) + " sim --scene Tiny --frames 2 --prefs :memory: --assets " +
+                                tmp.path() + " --dump " + dump);
+    ASSERT_EQ(other.code, 0) << other.output;
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(dump))["objects"][0]["name"], "Lonely");
+
+    RunResult own = run("sim --scene Tiny --frames 2 --prefs :memory:");
+    EXPECT_EQ(own.code, 1) << "the build's own assets have no scene Tiny";
+}
+
+// Stored keys and store paths come from outside and need not be UTF-8; the dump still writes.
+TEST(CommandLine, DumpHoldsTextThatIsNotUtf8) {
+    qx::testing::TempAssets tmp;
+    const std::string store = tmp.file("prefs.sqlite3");
+    {
+        qx::Log log;
+        qx::Prefs prefs(log, store);
+        prefs.set_int("coins\xff", 7);
+    }
+    const std::string bad_folder = tmp.file("no\xfe/prefs.sqlite3");
+    for (const std::string& prefs : {store, bad_folder}) {
+        const std::string dump = tmp.file("dump.json");
+        RunResult r = run("sim --scene Showcase --frames 1 --prefs '" + prefs + "' --dump " + dump);
+        ASSERT_EQ(r.code, 0) << r.output;
+        const nlohmann::json d = nlohmann::json::parse(std::ifstream(dump));
+        if (prefs == store) {
+            EXPECT_EQ(d["prefs"]["coins\xEF\xBF\xBD"], 7) << d["prefs"];
+        } else {
+            EXPECT_NE(d["log"][0]["text"].get<std::string>().find("no\xEF\xBF\xBD/prefs.sqlite3"), std::string::npos)
+                << d["log"];
+        }
     }
 }
 
