@@ -1,13 +1,14 @@
 #include "platform/prefs.hpp"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <system_error>
@@ -35,13 +36,75 @@ constexpr const char* upsert_sql =
 
 std::string reason_of(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
 
-// SQLite would open, and on closing delete, the journal companions of a file that is no
-// database at all before saying so; the header tells without touching them.
-bool has_foreign_header(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char header[16] = {};
-    in.read(header, sizeof header);
-    return in.gcount() > 0 && (in.gcount() < 16 || std::memcmp(header, "SQLite format 3", 16) != 0);
+// What lies at the store's path, read without blocking: a FIFO opened as a stream would wait
+// for a writer for ever.
+struct FileHeader {
+    bool exists = false;
+    std::string not_a_file;  // what it is instead ("a FIFO"), when it is no plain file
+    std::size_t size = 0;
+    unsigned char bytes[100] = {};
+    std::size_t read = 0;
+
+    // SQLite would open, and on closing delete, the journal companions of a file that is no
+    // database at all before saying so; the header tells without touching them.
+    bool foreign() const {
+        return read > 0 && (read < 16 || std::memcmp(bytes, "SQLite format 3", 16) != 0);
+    }
+    // The file format's write version: above 2, SQLite may read the file but not change it.
+    int write_version() const { return read >= 19 ? bytes[18] : 0; }
+};
+
+std::string kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a plain file";
+}
+
+FileHeader read_header(const std::string& path) {
+    FileHeader h;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        // Unreadable or absent: SQLite says which when it opens it.
+        if (::stat(path.c_str(), &st) == 0) {
+            h.exists = true;
+            if (!S_ISREG(st.st_mode)) h.not_a_file = kind_of(st.st_mode);
+        }
+        return h;
+    }
+    h.exists = true;
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        h.not_a_file = kind_of(st.st_mode);
+    } else {
+        h.size = static_cast<std::size_t>(st.st_size);
+        const ssize_t n = ::read(fd, h.bytes, sizeof h.bytes);
+        h.read = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    ::close(fd);
+    return h;
+}
+
+// "1 value", "2 values".
+std::string count_of(std::size_t n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// A path as an SQLite URI, for opening with parameters.
+std::string file_uri(const std::string& path, const char* parameters) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr char hex[] = "0123456789abcdef";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + parameters;
 }
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -97,8 +160,8 @@ struct MoveResult {
     std::string text;  // the new name, or why the move failed
 };
 
-// Renames the file and its journal companions to the first "<path>.corrupt-<n>" not yet used.
-MoveResult move_aside(const std::string& path) {
+// Renames the file and its journal companions to the first "<path><suffix><n>" not yet used.
+MoveResult move_aside(const std::string& path, const std::string& suffix) {
     constexpr const char* companions[] = {"-wal", "-shm"};
     auto taken = [](const std::string& p, std::error_code& ec) {
         if (fs::symlink_status(p, ec).type() != fs::file_type::not_found) return true;
@@ -106,7 +169,7 @@ MoveResult move_aside(const std::string& path) {
         return false;
     };
     for (int n = 1;; ++n) {
-        const std::string aside = path + ".corrupt-" + std::to_string(n);
+        const std::string aside = path + suffix + std::to_string(n);
         std::error_code ec;
         bool used = taken(aside, ec);
         for (const char* c : companions) used = used || ec || taken(aside + c, ec);
@@ -142,34 +205,121 @@ void Prefs::open() {
     }
     auto error = try_open();
     if (!error) return;
-    if (!error->damaged) {
+    if (error->kind == OpenError::unusable) {
         log_.error("prefs: cannot open " + path_ + " (" + error->reason + ")" + memory_only);
         return;
     }
-    const MoveResult move = move_aside(path_);
-    if (!move.moved) {
-        log_.error("prefs: " + path_ + " is damaged (" + error->reason + ") and cannot be moved aside (" +
-                   move.text + ")" + memory_only);
+    if (error->kind == OpenError::cannot_write) {
+        // A folder without write permission or a full disk may still let the saved progress be read.
+        if (read_only_copy()) {
+            log_.error("prefs: cannot save to " + path_ + " (" + error->reason + "); read its " + count_of(values_.size(), "saved value") +
+                       ", but saving is off: progress made in this run is kept in memory only");
+        } else {
+            log_.error("prefs: cannot open " + path_ + " (" + error->reason + ")" + memory_only);
+        }
         return;
     }
-    log_.error("prefs: " + path_ + " is damaged (" + error->reason + "); moved it to " + move.text +
-               " and started a fresh store");
-    if ((error = try_open())) {
-        log_.error("prefs: cannot create a fresh store at " + path_ + " (" + error->reason + ")" + memory_only);
+    // A store this game may read but not change goes aside with what was read from it carried
+    // over to a fresh one; a damaged one goes aside and the fresh store starts empty.
+    const bool newer = error->kind == OpenError::newer_format;
+    const std::string problem = newer ? " is in a newer format (" + error->reason + ") that this game can read but not change"
+                                      : " is damaged (" + error->reason + ")";
+    const MoveResult move = move_aside(path_, newer ? ".newer-" : ".corrupt-");
+    if (!move.moved) {
+        log_.error("prefs: " + path_ + problem + " and cannot be moved aside (" + move.text + ")" + memory_only);
+        return;
     }
+    auto carried = std::move(values_);
+    if (newer) {
+        log_.warning("prefs: " + path_ + problem + "; moved it to " + move.text + " and saves its " +
+                     count_of(carried.size(), "value") + " to a fresh store");
+    } else {
+        log_.error("prefs: " + path_ + problem + "; moved it to " + move.text + " and started a fresh store");
+    }
+    error = try_open();
+    values_ = std::move(carried);
+    if (error) {
+        log_.error("prefs: cannot create a fresh store at " + path_ + " (" + error->reason + ")" + memory_only);
+        return;
+    }
+    if (values_.empty()) return;
+    for (const auto& [key, value] : values_) unsaved_.insert(key);
+    save("the values read from " + move.text);
+}
+
+struct Prefs::Rows {
+    decltype(Prefs::values_) values;
+    int skipped = 0;
+    std::string first_skipped;
+};
+
+int Prefs::read_rows(sqlite3* db, Rows& rows) {
+    return query(db, select_sql, [&](sqlite3_stmt* s) {
+        std::string key = column_text(s, 0);
+        if (auto value = read_row(s)) {
+            rows.values.insert_or_assign(std::move(key), *value);
+        } else if (rows.skipped++ == 0) {
+            rows.first_skipped = std::move(key);
+        }
+    });
+}
+
+void Prefs::take_rows(Rows& rows) {
+    if (rows.skipped > 0) {
+        log_.warning("prefs: skipped " + std::to_string(rows.skipped) + " unreadable entries in " + path_ +
+                     " (the first is \"" + rows.first_skipped + "\")");
+    }
+    values_ = std::move(rows.values);
+}
+
+bool Prefs::read_only_copy() {
+    // A journalled store is read through a shared index file, which a full disk or a read-only
+    // folder may not let be made. Holding the file alone (exclusive locking) keeps the index in
+    // memory, and the journal's latest writes are still read; that needs a file we may lock for
+    // writing, so a read-only copy of the file comes next, and last the file alone as it stands.
+    struct Way {
+        const char* parameters;
+        int flags;
+        bool exclusive;
+    };
+    constexpr Way ways[] = {
+        {"mode=rw", SQLITE_OPEN_READWRITE, true},
+        {"mode=ro", SQLITE_OPEN_READONLY, false},
+        {"immutable=1", SQLITE_OPEN_READONLY, false},
+    };
+    for (const Way& way : ways) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(file_uri(path_, way.parameters).c_str(), &raw, way.flags | SQLITE_OPEN_URI, nullptr);
+        const std::unique_ptr<sqlite3, DbClose> db(raw);
+        // Nothing of the journal goes into the file on closing: this connection only reads.
+        if (rc == SQLITE_OK) rc = sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (rc == SQLITE_OK && way.exclusive) rc = exec(raw, "PRAGMA locking_mode = EXCLUSIVE");
+        int version = 0;
+        if (rc == SQLITE_OK) rc = query_int(raw, "PRAGMA user_version", version);
+        Rows rows;
+        if (rc == SQLITE_OK && version == schema_version) rc = read_rows(raw, rows);
+        if (rc == SQLITE_OK && version == schema_version) {
+            take_rows(rows);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<Prefs::OpenError> Prefs::try_open() {
-    if (has_foreign_header(path_)) return OpenError{true, "file is not a database"};
+    const FileHeader header = read_header(path_);
+    if (!header.not_a_file.empty()) return OpenError{OpenError::unusable, "it is " + header.not_a_file + ", not a file"};
+    if (header.foreign()) return OpenError{OpenError::damaged, "file is not a database"};
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);  // a handle that failed to open still needs closing
     sqlite3* db = db_.get();
     auto fail = [&](OpenError error) {
-        // Closing would otherwise copy the journal into the damaged file before it is set aside;
-        // when that cannot be prevented, leave the file where it is.
-        if (error.damaged && sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
-            error.damaged = false;
+        // Closing would otherwise copy the journal into the file before it is set aside; when
+        // that cannot be prevented, leave the file where it is.
+        const bool goes_aside = error.kind == OpenError::damaged || error.kind == OpenError::newer_format;
+        if (goes_aside && sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
+            error.kind = OpenError::cannot_write;
         }
         upsert_.reset();
         db_.reset();
@@ -177,9 +327,10 @@ std::optional<Prefs::OpenError> Prefs::try_open() {
     };
     auto sqlite_fail = [&](int code) {
         const int primary = code & 0xff;
-        return fail({primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT, reason_of(db, code)});
+        const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+        return fail({damaged ? OpenError::damaged : OpenError::cannot_write, reason_of(db, code)});
     };
-    auto damaged = [&](std::string reason) { return fail({true, std::move(reason)}); };
+    auto damaged = [&](std::string reason) { return fail({OpenError::damaged, std::move(reason)}); };
     auto prepare_upsert = [&] {
         sqlite3_stmt* stmt = nullptr;
         const int code = sqlite3_prepare_v2(db, upsert_sql, -1, &stmt, nullptr);
@@ -210,23 +361,16 @@ std::optional<Prefs::OpenError> Prefs::try_open() {
         return damaged("schema version " + std::to_string(version) + ", expected " + std::to_string(schema_version));
     }
 
-    decltype(values_) loaded;
-    int skipped = 0;
-    std::string first_skipped;
+    Rows rows;
     if (version == schema_version) {
         rc = prepare_upsert();
-        if (rc == SQLITE_OK) {
-            rc = query(db, select_sql, [&](sqlite3_stmt* s) {
-                std::string key = column_text(s, 0);
-                if (auto value = read_row(s)) {
-                    loaded.insert_or_assign(std::move(key), *value);
-                } else if (skipped++ == 0) {
-                    first_skipped = std::move(key);
-                }
-            });
-        }
+        if (rc == SQLITE_OK) rc = read_rows(db, rows);
         if ((rc & 0xff) == SQLITE_ERROR) return damaged("not a preference table: " + reason_of(db, rc));
         if (rc != SQLITE_OK) return sqlite_fail(rc);
+    }
+    if (header.write_version() > 2) {
+        take_rows(rows);
+        return fail({OpenError::newer_format, "file format write version " + std::to_string(header.write_version())});
     }
 
     rc = query(db, "PRAGMA journal_mode = WAL", [](sqlite3_stmt*) {});
@@ -234,11 +378,10 @@ std::optional<Prefs::OpenError> Prefs::try_open() {
     if (rc == SQLITE_OK && version == 0) rc = exec(db, create_sql);
     if (rc == SQLITE_OK && version == 0) rc = prepare_upsert();
     if (rc != SQLITE_OK) return sqlite_fail(rc);
-    if (skipped > 0) {
-        log_.warning("prefs: skipped " + std::to_string(skipped) + " unreadable entries in " + path_ +
-                     " (the first is \"" + first_skipped + "\")");
+    if (header.exists && header.size == 0 && version == 0) {
+        log_.error("prefs: " + path_ + " was empty (0 bytes), so it held no saved progress; started a fresh store there");
     }
-    values_ = std::move(loaded);
+    take_rows(rows);
     return std::nullopt;
 }
 

@@ -27,9 +27,11 @@ struct PrefEntry {
 
 class Prefs {
 public:
-    // path: a file, or ":memory:" (nothing touches disk). A store that cannot be opened or is
-    // damaged is moved aside to "<path>.corrupt-<n>" and replaced by a fresh one; when no file
-    // can be used at all the store runs in memory. Either way one error line says so.
+    // path: a file, or ":memory:" (nothing touches disk). A damaged store is moved aside to
+    // "<path>.corrupt-<n>" and replaced by a fresh one; one in a newer file format, which may be
+    // read but not written, goes to "<path>.newer-<n>" and what it holds to a fresh one. A store
+    // that cannot be written is read and runs in memory; when no file can be used at all the
+    // store runs in memory empty. Each case is said once on the log.
     Prefs(Log& log, std::string path);
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -56,15 +58,25 @@ private:
         void operator()(sqlite3_stmt* stmt) const;
     };
     using Value = std::variant<int, float>;
-    // Why a file could not be used. Only a damaged one is moved aside; any other failure (no
-    // permission, locked, missing folder) leaves the file alone so nothing is lost.
+    // Why a file could not be used. Only a damaged file, or one in a newer format, is moved
+    // aside; anything else (no permission, a full disk, locked, a missing folder) leaves the file
+    // alone so nothing is lost.
     struct OpenError {
-        bool damaged;
+        enum Kind {
+            unusable,      // no plain file: nothing may be read from it
+            cannot_write,  // what it holds may still be read
+            damaged,
+            newer_format,  // readable, but this SQLite may not change it
+        } kind;
         std::string reason;
     };
+    struct Rows;  // what a store held, as read
 
     void open();
     std::optional<OpenError> try_open();
+    bool read_only_copy();  // values_ from a store that cannot be written; false when unreadable
+    static int read_rows(sqlite3* db, Rows& rows);
+    void take_rows(Rows& rows);
     void set(std::string_view key, Value value);
     void save(const std::string& what);
     std::optional<std::string> write_unsaved();

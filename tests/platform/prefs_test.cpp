@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
@@ -20,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <optional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -415,7 +419,6 @@ TEST_F(PrefsTest, ReadOnlyFolderLeavesFilesAloneAndRunsInMemory) {
     };
     const Case cases[] = {
         {"no store yet", nullptr, "cannot open"},
-        {"a store", [](const std::string& p) { qx::Log log; qx::Prefs(log, p).set_int("old", 1); }, "cannot open"},
         {"a damaged store", [](const std::string& p) { write_bytes(p, random_bytes(4096)); }, "cannot be moved aside"},
     };
     PermissionsApply permissions;
@@ -443,6 +446,162 @@ TEST_F(PrefsTest, ReadOnlyFolderLeavesFilesAloneAndRunsInMemory) {
         EXPECT_TRUE(read_bytes(path) == bytes);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), c.make ? 1 : 0);
     }
+}
+
+// A store that can be read but not written starts with the saved progress, says once that
+// saving is off, and leaves every file as it was.
+TEST_F(PrefsTest, UnwritableStoreIsReadAndSavingIsOff) {
+    const auto store = [](const std::string& path, bool leave_journal) {
+        {
+            qx::Log log;
+            qx::Prefs prefs(log, path);
+            prefs.set_int("coins", 40);
+            prefs.set_float("quality", 3.0f);
+        }
+        if (!leave_journal) return;
+        // As after a hard kill: the newest write only in the journal, not yet in the file.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 41 WHERE key = 'coins'", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    // Every write that would grow a file fails, as on a full disk.
+    struct FullDisk {
+        rlimit saved{};
+        FullDisk() {
+            signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit none = saved;
+            none.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &none);
+        }
+        ~FullDisk() {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            signal(SIGXFSZ, SIG_DFL);
+        }
+    };
+    struct Case {
+        const char* name;
+        bool read_only_folder;  // else a full disk
+        bool journal;
+        int coins;
+    };
+    const Case cases[] = {
+        {"read-only folder", true, false, 40},
+        {"full disk", false, false, 40},
+        {"full disk, journal", false, true, 41},
+    };
+    PermissionsApply permissions;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir_ + "/" + c.name;
+        fs::create_directory(folder);
+        const std::string path = folder + "/prefs.sqlite3";
+        store(path, c.journal);
+        // The store and its journal; SQLite may reset its shared index, which holds no data.
+        const auto files = [&] { return std::vector<std::string>{read_bytes(path), read_bytes(path + "-wal")}; };
+        const auto before = files();
+        if (c.read_only_folder) make_read_only(folder);
+        if (IsSkipped()) return;
+        qx::Log log;
+        {
+            std::optional<FullDisk> full;
+            if (!c.read_only_folder) full.emplace();
+            qx::Prefs prefs(log, path);
+            const std::string report = only_line(log, qx::LogLevel::error);
+            EXPECT_THAT(report, HasSubstr("prefs: cannot save to " + path + " ("));
+            EXPECT_THAT(report, HasSubstr("read its 2 saved values, but saving is off"));
+            EXPECT_EQ(prefs.get_int("coins"), c.coins);
+            EXPECT_EQ(prefs.get_float("quality"), 3.0f);
+            prefs.set_int("coins", 50);
+            EXPECT_EQ(prefs.get_int("coins"), 50);
+            EXPECT_EQ(log.lines().size(), 1u);
+        }
+        EXPECT_TRUE(files() == before) << "the store or its journal changed";
+    }
+}
+
+// A store of a newer SQLite that may be read but not changed would otherwise never be saved
+// again: it goes aside untouched and what it held carries on in a fresh store.
+TEST_F(PrefsTest, StoreInANewerFormatIsKeptAndItsValuesMoveToAFreshStore) {
+    {
+        qx::Log log;
+        qx::Prefs prefs(log, file());
+        prefs.set_int("coins", 40);
+        prefs.set_float("quality", 3.0f);
+    }
+    std::string bytes = read_bytes(file());
+    ASSERT_GE(bytes.size(), 100u);
+    bytes[18] = 3;  // the file format's write version
+    write_bytes(file(), bytes);
+    qx::Log log;
+    {
+        qx::Prefs prefs(log, file());
+        EXPECT_EQ(only_line(log, qx::LogLevel::warning),
+                  "prefs: " + file() + " is in a newer format (file format write version 3) that this game can read "
+                  "but not change; moved it to " + file() + ".newer-1 and saves its 2 values to a fresh store");
+        EXPECT_EQ(prefs.get_int("coins"), 40);
+        prefs.set_int("coins", 45);
+    }
+    EXPECT_TRUE(read_bytes(file() + ".newer-1") == bytes) << "the old store is kept as it was";
+    log.clear();
+    qx::Prefs prefs(log, file());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(prefs.get_int("coins"), 45);
+    EXPECT_EQ(prefs.get_float("quality"), 3.0f);
+}
+
+TEST_F(PrefsTest, EmptyFileIsSaidAndBecomesAFreshStore) {
+    write_bytes(file(), "");
+    qx::Log log;
+    {
+        qx::Prefs prefs(log, file());
+        EXPECT_EQ(only_line(log, qx::LogLevel::error),
+                  "prefs: " + file() + " was empty (0 bytes), so it held no saved progress; started a fresh store there");
+        prefs.set_int("coins", 5);
+    }
+    log.clear();
+    qx::Prefs prefs(log, file());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(prefs.get_int("coins"), 5);
+}
+
+// No plain file at the path: nothing is read from it or made beside it. A FIFO opened as a
+// stream would wait for a writer for ever.
+TEST_F(PrefsTest, PathThatIsNoFileRunsInMemory) {
+    ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+    fs::create_directory(dir_ + "/folder");
+    fs::create_symlink(dir_ + "/fifo", dir_ + "/link");
+    struct Case {
+        std::string path;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {dir_ + "/fifo", "a FIFO"},
+        {dir_ + "/link", "a FIFO"},
+        {dir_ + "/folder", "a folder"},
+        {"/dev/null", "a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        qx::Log log;
+        auto opened = std::async(std::launch::async, [&] {
+            qx::Prefs prefs(log, c.path);
+            prefs.set_int("coins", 3);
+            return prefs.get_int("coins");
+        });
+        if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Let the stuck reader go before failing.
+            ::close(::open((dir_ + "/fifo").c_str(), O_WRONLY | O_NONBLOCK));
+            ADD_FAILURE() << "opening the store hangs";
+        }
+        EXPECT_EQ(opened.get(), 3);
+        EXPECT_EQ(only_line(log, qx::LogLevel::error), "prefs: cannot open " + c.path + " (it is " + c.kind +
+                                                           ", not a file); progress is kept in memory only for this run");
+        EXPECT_FALSE(fs::exists(c.path + "-wal"));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
 }
 
 // A second writer holding the lock makes writes fail; once it lets go, the next write also
