@@ -112,6 +112,11 @@ protected:
         fs::remove_all(dir_, ec);
     }
     std::string file() const { return dir_ + "/prefs.sqlite3"; }
+    // The store file in a new folder of that name.
+    std::string file_in(const std::string& folder) const {
+        fs::create_directory(dir_ + "/" + folder);
+        return dir_ + "/" + folder + "/prefs.sqlite3";
+    }
     // A folder the store may not write in, or a skip when this machine cannot make one.
     void make_read_only(const std::string& path) {
         fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -303,9 +308,7 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndReplaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string folder = dir_ + "/" + c.name;
-        fs::create_directory(folder);
-        const std::string path = folder + "/prefs.sqlite3";
+        const std::string path = file_in(c.name);
         c.make(path);
         const std::string bytes = read_bytes(path);
         qx::Log log;
@@ -424,9 +427,8 @@ TEST_F(PrefsTest, ReadOnlyFolderLeavesFilesAloneAndRunsInMemory) {
     PermissionsApply permissions;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string folder = dir_ + "/" + c.name;
-        fs::create_directory(folder);
-        const std::string path = folder + "/prefs.sqlite3";
+        const std::string path = file_in(c.name);
+        const std::string folder = fs::path(path).parent_path();
         if (c.make) c.make(path);
         const std::string bytes = read_bytes(path);
         make_read_only(folder);
@@ -495,9 +497,8 @@ TEST_F(PrefsTest, UnwritableStoreIsReadAndSavingIsOff) {
     PermissionsApply permissions;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string folder = dir_ + "/" + c.name;
-        fs::create_directory(folder);
-        const std::string path = folder + "/prefs.sqlite3";
+        const std::string path = file_in(c.name);
+        const std::string folder = fs::path(path).parent_path();
         store(path, c.journal);
         // The store and its journal; SQLite may reset its shared index, which holds no data.
         const auto files = [&] { return std::vector<std::string>{read_bytes(path), read_bytes(path + "-wal")}; };
