@@ -340,6 +340,10 @@ void SceneRenderer::build_track(const Rail& rail, TrackEntry& e) {
     for (glm::vec3& p : points) p.y -= rail.height;
     const Polyline line(std::move(points));
     if (!(line.length() > 0)) return;
+    if (!(line.length() <= phys::rail_world_limit)) {
+        warn_once(rail.game_object().path() + ": Rail: longer than a rail may be; it is not drawn");
+        return;
+    }
 
     const gfx::MeshId box = mesh_entry("box")->id;
     const glm::mat4& world = rail.transform().local_to_world();

@@ -13,9 +13,13 @@ namespace qx {
 void Camera::describe(Schema<Camera>& s) {
     s.field("orthographic", &Camera::orthographic)
         .field("field_of_view", &Camera::field_of_view)
+        .limits({.lo = 0, .hi = 180, .above = true, .below = true})
         .field("orthographic_size", &Camera::orthographic_size)
+        .limits({.lo = 0, .above = true})
         .field("near_clip", &Camera::near_clip)
+        .limits({.lo = 0, .above = true})
         .field("far_clip", &Camera::far_clip)
+        .limits({.lo = 0, .above = true})
         .field("depth", &Camera::depth)
         .field("clear_color", &Camera::clear_color);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "platform/engine.hpp"
 #include "platform/math.hpp"
@@ -148,6 +149,50 @@ std::string FieldCodec<int>::from_json(int& v, const Json& j, LoadContext&) {
         return {};
     }
     return "expected a whole number, got " + json_kind(j);
+}
+
+namespace {
+bool within(double v, const Limits& l) {
+    return (l.above ? v > l.lo : v >= l.lo) && (l.below ? v < l.hi : v <= l.hi);
+}
+
+std::string number_text(double v) {
+    if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// "from 0 to 360", "above 0", "of 0 or more", ...
+std::string describe_limits(const Limits& l) {
+    const bool has_lo = std::isfinite(l.lo), has_hi = std::isfinite(l.hi);
+    const std::string lo = number_text(l.lo), hi = number_text(l.hi);
+    if (has_lo && has_hi) {
+        if (!l.above && !l.below) return "from " + lo + " to " + hi;
+        if (l.above && l.below) return "between " + lo + " and " + hi + " (not either)";
+        if (l.above) return "above " + lo + " and at most " + hi;
+        return "from " + lo + " to below " + hi;
+    }
+    if (has_lo) return l.above ? "above " + lo : "of " + lo + " or more";
+    if (has_hi) return l.below ? "below " + hi : "of " + hi + " or less";
+    return "of any size";
+}
+}  // namespace
+
+// The value has passed its codec, so it nests no deeper than its field's type (a list of vectors).
+std::string check_limits(const Json& j, const Limits& l) {
+    if (j.is_number()) {
+        return within(j.get<double>(), l) ? "" : "expected a number " + describe_limits(l) + ", got " + json_kind(j);
+    }
+    if (!j.is_array()) return {};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (j[i].is_array()) {
+            if (std::string e = check_limits(j[i], l); !e.empty()) return "[" + std::to_string(i) + "]: " + e;
+        } else if (j[i].is_number() && !within(j[i].get<double>(), l)) {
+            return "expected numbers " + describe_limits(l) + ", got " + j.dump();
+        }
+    }
+    return {};
 }
 
 Json FieldCodec<float>::to_json(float v) {

@@ -2,6 +2,7 @@
 // One description per component type: its fields and operations. Scene files, template
 // copies, event bindings, named delayed calls, dumps and input scripts all read it.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <span>
@@ -93,6 +94,17 @@ struct TypeInfo {
     bool is_a(const TypeInfo& other) const;
 };
 
+// The numbers a field may take from a file; every number of a vector or list must lie within.
+// Values no level can mean (a negative mass, an arc of a million degrees) are named at load.
+struct Limits {
+    double lo = -std::numeric_limits<double>::infinity();
+    double hi = std::numeric_limits<double>::infinity();
+    bool above = false;  // lo itself is not allowed
+    bool below = false;  // nor hi
+};
+// Empty when the numbers of j lie within limits, else "expected ..., got ...".
+std::string check_limits(const Json& j, const Limits& limits);
+
 template <class T>
 class Schema {
 public:
@@ -112,7 +124,17 @@ public:
         f.copy = [member](Component& to, const Component& from, const RemapTable& remap) {
             Codec::copy(static_cast<T&>(to).*member, static_cast<const T&>(from).*member, remap);
         };
-        replace_or_add(info_.fields, std::move(f));
+        last_field_ = replace_or_add(info_.fields, std::move(f));
+        return *this;
+    }
+
+    // Limits the numbers the field just described takes from a file.
+    Schema& limits(Limits l) {
+        FieldInfo& f = info_.fields[last_field_];
+        f.from_json = [read = std::move(f.from_json), l](Component& c, const Json& j, LoadContext& ctx) {
+            std::string error = read(c, j, ctx);
+            return error.empty() ? check_limits(j, l) : error;
+        };
         return *this;
     }
 
@@ -158,16 +180,18 @@ private:
             (self.*fn)(arg<A>(args[I])...);
         }
     }
-    static void replace_or_add(std::vector<FieldInfo>& fields, FieldInfo f) {
-        for (auto& existing : fields) {
-            if (existing.name == f.name) {
-                existing = std::move(f);
-                return;
+    static std::size_t replace_or_add(std::vector<FieldInfo>& fields, FieldInfo f) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].name == f.name) {
+                fields[i] = std::move(f);
+                return i;
             }
         }
         fields.push_back(std::move(f));
+        return fields.size() - 1;
     }
     TypeInfo& info_;
+    std::size_t last_field_ = 0;
 };
 
 class Registry {

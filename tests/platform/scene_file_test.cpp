@@ -147,6 +147,41 @@ TEST_F(SceneFiles, BrokenFilesAreReportedWithFileObjectAndFieldAndLoadNothing) {
     }
 }
 
+// Values that read as numbers but that no level can mean are named where they stand, and
+// nothing loads; some would otherwise allocate without bound or break the physics.
+TEST_F(SceneFiles, ValuesNoLevelCanMeanAreNamedAtLoad) {
+    struct Case {
+        const char* object;  // the object's members after its name
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("components": [{"type": "Rail", "radius": 10, "angle": 1e9}])",
+         "Main.json: A: Rail.angle: expected a number from -360 to 360, got the number 1000000000.0"},
+        {R"("components": [{"type": "Rail", "length": 1e30}])",
+         "Main.json: A: Rail.length: expected a number from 0 to 100000, got the number 1e+30"},
+        {R"("components": [{"type": "Rail", "points": [[0, 0, 0], [0, 0, 1e30]]}])",
+         "Main.json: A: Rail.points: [1]: expected numbers from -100000 to 100000, got [0,0,1e+30]"},
+        {R"("components": [{"type": "Rigidbody", "mass": 1e38}])",
+         "Main.json: A: Rigidbody.mass: expected a number from 0 to 1000000, got the number 1e+38"},
+        {R"("components": [{"type": "Rigidbody", "mass": -1}])",
+         "Main.json: A: Rigidbody.mass: expected a number from 0 to 1000000, got the number -1"},
+        {R"("components": [{"type": "BoxCollider", "size": [1, -2, 1]}])",
+         "Main.json: A: BoxCollider.size: expected numbers of 0 or more, got [1,-2,1]"},
+        {R"("components": [{"type": "Camera", "field_of_view": 0}])",
+         "Main.json: A: Camera.field_of_view: expected a number between 0 and 180 (not either), got the number 0"},
+        {R"("components": [{"type": "TerrainCollider", "columns": 100000, "rows": 100000}])",
+         "Main.json: A: TerrainCollider.columns: expected a number from 2 to 2048, got the number 100000"},
+    };
+    for (const Case& c : cases) {
+        assets.write("scenes/Main.json", std::string(R"({"objects": [{"name": "A", )") + c.object + "}]}");
+        Engine engine(options());
+        std::string error;
+        EXPECT_FALSE(engine.load_scene_now("Main", &error)) << c.object;
+        EXPECT_EQ(error.substr(error.find("Main.json")), c.message);
+        EXPECT_TRUE(engine.roots().empty()) << c.object;
+    }
+}
+
 TEST_F(SceneFiles, UnknownSceneIsReported) {
     Engine engine(options());
     std::string error;

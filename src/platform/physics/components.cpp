@@ -45,12 +45,12 @@ phys::Shape BoxCollider::shape() const {
     glm::vec3 s = glm::abs(transform().lossy_scale());
     return phys::Box{glm::max(size * s * 0.5f, glm::vec3(1e-3f))};
 }
-void BoxCollider::describe(Schema<BoxCollider>& s) { s.field("size", &BoxCollider::size); }
+void BoxCollider::describe(Schema<BoxCollider>& s) { s.field("size", &BoxCollider::size).limits({.lo = 0}); }
 
 phys::Shape SphereCollider::shape() const {
     return phys::Sphere{std::max(radius * max_abs(transform().lossy_scale()), 1e-3f)};
 }
-void SphereCollider::describe(Schema<SphereCollider>& s) { s.field("radius", &SphereCollider::radius); }
+void SphereCollider::describe(Schema<SphereCollider>& s) { s.field("radius", &SphereCollider::radius).limits({.lo = 0}); }
 
 phys::Shape CapsuleCollider::shape() const {
     glm::vec3 s = glm::abs(transform().lossy_scale());
@@ -61,7 +61,12 @@ phys::Shape CapsuleCollider::shape() const {
     return phys::Capsule{r, std::max(height * along, 2 * r), static_cast<phys::Axis>(axis)};
 }
 void CapsuleCollider::describe(Schema<CapsuleCollider>& s) {
-    s.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("direction", &CapsuleCollider::direction);
+    s.field("radius", &CapsuleCollider::radius)
+        .limits({.lo = 0})
+        .field("height", &CapsuleCollider::height)
+        .limits({.lo = 0})
+        .field("direction", &CapsuleCollider::direction)
+        .limits({0, 2});
 }
 
 phys::Shape MeshCollider::shape() const {
@@ -87,9 +92,13 @@ phys::Shape TerrainCollider::shape() const {
     return h;
 }
 void TerrainCollider::describe(Schema<TerrainCollider>& s) {
+    // A grid of 2048 by 2048 heights is 16 MB; the collider is built whole.
     s.field("columns", &TerrainCollider::columns)
+        .limits({2, 2048})
         .field("rows", &TerrainCollider::rows)
+        .limits({2, 2048})
         .field("cell_size", &TerrainCollider::cell_size)
+        .limits({.lo = 0, .above = true})
         .field("heights", &TerrainCollider::heights);
 }
 
@@ -154,11 +163,14 @@ void Rigidbody::on_enable() { physics(*this).body_enabled(*this); }
 void Rigidbody::on_disable() { physics(*this).body_disabled(*this); }
 
 void Rigidbody::describe(Schema<Rigidbody>& s) {
+    // Gravity on a mass near the float limit is infinite; no level needs more than 1000 t.
     s.field("mass", &Rigidbody::mass)
+        .limits({0, 1e6})
         .field("use_gravity", &Rigidbody::use_gravity)
         .field("is_kinematic", &Rigidbody::is_kinematic)
         .field("follow_rails", &Rigidbody::follow_rails)
-        .field("rail_capture_distance", &Rigidbody::rail_capture_distance);
+        .field("rail_capture_distance", &Rigidbody::rail_capture_distance)
+        .limits({.lo = 0, .hi = phys::rail_world_limit, .above = true});
 }
 
 void ConstantForce::describe(Schema<ConstantForce>& s) {
@@ -172,13 +184,15 @@ std::vector<glm::vec3> Rail::local_points() const {
     } else if (radius > 0 && angle != 0) {
         // An arc from the origin heading +z, its centre to the right (positive angle) or left.
         float side = angle > 0 ? 1.0f : -1.0f;
-        float total = glm::radians(std::fabs(angle));
-        int segments = std::max(2, static_cast<int>(std::ceil(std::fabs(angle) / 3.0f)));
+        // More than a full turn would only lie over itself.
+        const float turn = std::min(std::fabs(angle), 360.0f);
+        float total = glm::radians(turn);
+        int segments = std::max(2, static_cast<int>(std::ceil(turn / 3.0f)));
         for (int i = 0; i <= segments; ++i) {
             float a = total * static_cast<float>(i) / static_cast<float>(segments);
             out.emplace_back(side * radius * (1 - std::cos(a)), 0, radius * std::sin(a));
         }
-        if (std::fabs(angle) >= 360) out.back() = out.front();  // a full circle closes exactly
+        if (turn >= 360) out.back() = out.front();  // a full circle closes exactly
     } else if (length > 0) {
         out = {{0, 0, 0}, {0, 0, length}};
     }
@@ -190,11 +204,17 @@ void Rail::on_enable() { physics(*this).rail_enabled(*this); }
 void Rail::on_disable() { physics(*this).rail_disabled(*this); }
 
 void Rail::describe(Schema<Rail>& s) {
+    const double limit = phys::rail_world_limit;
     s.field("points", &Rail::points)
+        .limits({-limit, limit})
         .field("length", &Rail::length)
+        .limits({0, limit})
         .field("radius", &Rail::radius)
+        .limits({0, limit})
         .field("angle", &Rail::angle)
+        .limits({-360, 360})
         .field("height", &Rail::height)
+        .limits({-limit, limit})
         .field("visual", &Rail::visual);
 }
 
@@ -372,22 +392,39 @@ void PhysicsSystem::detach(Collider& c) {
     c.body_owner_ = nullptr;
 }
 
+template <class F>
+void PhysicsSystem::guarded(const Component& c, std::string_view what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        report_once(c, what, e.what());
+    }
+}
+
+void PhysicsSystem::report_once(const Component& c, std::string_view what, const std::string& message) {
+    if (!reported_.emplace(c.instance_id(), std::string(what)).second) return;
+    engine_.log().error(c.game_object().path() + ": " + std::string(c.type_name()) + ": " + message);
+}
+
 void PhysicsSystem::sync_transforms() {
     // Objects moved directly since the last step carry their bodies, colliders and rails along.
+    // A place the world refuses (not a finite number, a rail too far out) leaves the body
+    // where it was, and the next write-back puts the object there too.
     for (Rigidbody* rb : bodies_) {
         Transform& t = rb->transform();
         if (t.change_stamp() == rb->synced_stamp_) continue;
-        world_->teleport(rb->id_, t.position(), t.rotation());
+        guarded(*rb, "place", [&] { world_->teleport(rb->id_, t.position(), t.rotation()); });
         rb->synced_stamp_ = t.change_stamp();
     }
     for (Collider* c : colliders_) {
         if (!c->static_body_ || c->transform().change_stamp() == c->synced_stamp_) continue;
-        world_->teleport(c->static_body_, c->transform().position(), c->transform().rotation());
+        guarded(*c, "place",
+                [&] { world_->teleport(c->static_body_, c->transform().position(), c->transform().rotation()); });
         c->synced_stamp_ = c->transform().change_stamp();
     }
     for (Rail* r : rails_) {
         if (r->transform().change_stamp() == r->synced_stamp_) continue;
-        world_->rails().set_transform(r->id_, r->transform().local_to_world());
+        guarded(*r, "place", [&] { world_->rails().set_transform(r->id_, r->transform().local_to_world()); });
         r->synced_stamp_ = r->transform().change_stamp();
     }
 }
@@ -408,9 +445,16 @@ void PhysicsSystem::physics_step(float dt) {
     sync_transforms();
     for (Rigidbody* rb : bodies_) {
         if (auto* cf = rb->game_object().get_component<ConstantForce>(); cf && cf->is_active_and_enabled())
-            world_->set_constant_force(rb->id_, {cf->force, cf->relative_force});
+            guarded(*cf, "force", [&] { world_->set_constant_force(rb->id_, {cf->force, cf->relative_force}); });
     }
     world_->step(dt);
+    for (phys::BodyId id : world_->stopped_bodies()) {
+        auto rb = std::find_if(bodies_.begin(), bodies_.end(), [&](const Rigidbody* b) { return b->id_ == id; });
+        if (rb == bodies_.end()) continue;
+        report_once(**rb, "stopped",
+                    "the physics step gave it a place or speed that is not a finite number (a mass or force too "
+                    "large?); it is held where it was");
+    }
     write_back();
     dispatch();
 }

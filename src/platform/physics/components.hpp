@@ -3,6 +3,7 @@
 // objects' activation and destruction and their transforms; the world's events reach the
 // behaviours of both objects as contact hooks.
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/engine.hpp"
@@ -203,6 +204,11 @@ private:
     Collider* collider_of(std::uint64_t user) const;
     void send_trigger(Collider& self, Collider& other, void (Component::*hook)(Collider&));
     void send_collision(Collider& self, Collider& other, glm::vec3 point, glm::vec3 normal);
+    // Runs one call into the world for a component; what it throws is logged as an error naming
+    // the component, once per component and kind, so a step never fails on one object.
+    template <class F>
+    void guarded(const Component& c, std::string_view what, F&& f);
+    void report_once(const Component& c, std::string_view what, const std::string& message);
 
     Engine& engine_;
     std::unique_ptr<phys::World> world_;
@@ -210,6 +216,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rail*> rails_;
     std::vector<std::pair<std::int32_t, std::int32_t>> trigger_pairs_;  // instance ids, sorted
+    std::set<std::pair<std::int32_t, std::string>, std::less<>> reported_;  // instance id, what
     std::uint64_t next_order_ = 1;
 };
 

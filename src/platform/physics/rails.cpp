@@ -39,8 +39,9 @@ RailId RailNetwork::add(std::vector<glm::vec3> points, const glm::mat4& transfor
     rail.closed = points.size() > 2 && glm::distance(points.front(), points.back()) < same_point;
     rail.local = std::move(points);
     rail.active = active;
+    std::vector<glm::vec3> world = world_points(rail, transform);
     RailId id = rails_.insert(std::move(rail));
-    place(id.index, *rails_.find(id), transform);
+    place(id.index, *rails_.find(id), std::move(world));
     return id;
 }
 
@@ -68,17 +69,32 @@ bool RailNetwork::active(RailId id) const { return get(id, "active").active; }
 
 void RailNetwork::set_transform(RailId id, const glm::mat4& transform) {
     Rail& rail = get(id, "set_transform");
+    std::vector<glm::vec3> world = world_points(rail, transform);
     unindex(id.index, rail);
-    place(id.index, rail, transform);
+    place(id.index, rail, std::move(world));
 }
 
-void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transform) {
-    rail.world.clear();
+std::vector<glm::vec3> RailNetwork::world_points(const Rail& rail, const glm::mat4& transform) {
+    std::vector<glm::vec3> world;
+    world.reserve(rail.local.size());
+    double length = 0;
     for (glm::vec3 p : rail.local) {
         glm::vec3 w = glm::vec3(transform * glm::vec4(p, 1.0f));
         if (!finite(w)) fail("the transform places a point at a non-finite position");
-        rail.world.push_back(w);
+        if (glm::any(glm::greaterThan(glm::abs(w), glm::vec3(rail_world_limit))))
+            fail("point " + std::to_string(world.size()) + " lies more than " + std::to_string(int(rail_world_limit)) +
+                 " m from the origin");
+        if (!world.empty()) length += glm::distance(world.back(), w);
+        world.push_back(w);
     }
+    if (length > rail_world_limit)
+        fail("a rail is at most " + std::to_string(int(rail_world_limit)) + " m long, this one " +
+             std::to_string(std::llround(length)) + " m");
+    return world;
+}
+
+void RailNetwork::place(std::uint32_t index, Rail& rail, std::vector<glm::vec3> world) {
+    rail.world = std::move(world);
     // Long segments are cut into pieces no longer than a cell so each piece touches at
     // most two cells per axis; every cell a piece touches lists the segment once.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
@@ -135,7 +151,12 @@ void RailNetwork::consider(const SegmentRef& ref, const Rail& rail, glm::vec3 po
 
 std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forward,
                                               float capture_distance) const {
-    if (!(capture_distance > 0.0f) || segment_count_ == 0) return std::nullopt;
+    if (!(capture_distance > 0.0f) || segment_count_ == 0 || !finite(position)) return std::nullopt;
+    // Every rail lies within the limit, so no capture needs to reach further than across it; a
+    // body far outside has no rail near.
+    capture_distance = std::min(capture_distance, 4 * rail_world_limit);
+    if (glm::any(glm::greaterThan(glm::abs(position), glm::vec3(rail_world_limit + capture_distance))))
+        return std::nullopt;
     float forward_length = glm::length(forward);
     forward = forward_length > 0.0f ? forward / forward_length : glm::vec3(0.0f, 0.0f, 1.0f);
 

@@ -17,6 +17,10 @@ namespace qx::phys {
 
 using RailId = Handle<struct RailTag>;
 
+// Rails lie within this distance of the origin on every axis and are at most this long (100 km):
+// a level is far smaller, and the lookup grid of anything larger would not fit in memory.
+inline constexpr float rail_world_limit = 100000.0f;
+
 struct RailPoint {
     RailId rail;
     glm::vec3 point{0.0f};    // on the centreline
@@ -26,8 +30,8 @@ struct RailPoint {
 
 class RailNetwork {
 public:
-    // Throws std::invalid_argument for fewer than two distinct points or non-finite values.
-    // A rail whose last point equals its first is a closed loop.
+    // Throws std::invalid_argument for fewer than two distinct points, non-finite values, or a
+    // rail beyond rail_world_limit. A rail whose last point equals its first is a closed loop.
     RailId add(std::vector<glm::vec3> points, const glm::mat4& transform = glm::mat4(1.0f),
                bool active = true);
     void remove(RailId rail);  // nothing if already gone
@@ -35,10 +39,12 @@ public:
 
     void set_active(RailId rail, bool active);
     bool active(RailId rail) const;
+    // Throws as add does when the transform would place the rail beyond rail_world_limit; the
+    // rail then keeps its old place.
     void set_transform(RailId rail, const glm::mat4& transform);
 
-    // The nearest active rail within capture_distance of position. A point past an open end
-    // of a rail is not on it. Rails at nearly the same distance (a crossing, the joint of
+    // The nearest active rail within capture_distance of position (nothing for a position that
+    // is not finite). A point past an open end of a rail is not on it. Rails at nearly the same distance (a crossing, the joint of
     // two pieces) are told apart by how well their tangent matches forward.
     std::optional<RailPoint> nearest(glm::vec3 position, glm::vec3 forward,
                                      float capture_distance) const;
@@ -71,7 +77,9 @@ private:
 
     Rail& get(RailId rail, const char* what);
     const Rail& get(RailId rail, const char* what) const;
-    void place(std::uint32_t index, Rail& rail, const glm::mat4& transform);
+    // The rail's points placed by transform, checked against the limits.
+    static std::vector<glm::vec3> world_points(const Rail& rail, const glm::mat4& transform);
+    void place(std::uint32_t index, Rail& rail, std::vector<glm::vec3> world);
     void unindex(std::uint32_t index, Rail& rail);
     void consider(const SegmentRef& ref, const Rail& rail, glm::vec3 position, glm::vec3 forward,
                   std::vector<Candidate>& best) const;

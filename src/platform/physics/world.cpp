@@ -38,6 +38,7 @@ std::string describe(Handle<Tag> id) {
 [[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("physics: " + message); }
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(glm::quat q) { return finite(glm::vec3(q.x, q.y, q.z)) && std::isfinite(q.w); }
 
 void require_finite(glm::vec3 v, const std::string& what) {
     if (!finite(v)) fail(what + " is not finite: " + describe(v));
@@ -281,6 +282,7 @@ struct World::Impl : btOverlapFilterCallback {
     std::vector<Touch> touches;          // solid pairs after the last step, sorted
     std::vector<KeyedEvent> pending;     // exits from between steps
     std::vector<Event> events;
+    std::vector<BodyId> stopped;
 
     explicit Impl(glm::vec3 g) : gravity(to_bt(g)) {
         masks.fill(all_layers);
@@ -496,12 +498,22 @@ struct World::Impl : btOverlapFilterCallback {
     }
 
     void end_step() {
-        bodies.for_each([&](BodyId, Body& body) {
+        stopped.clear();
+        bodies.for_each([&](BodyId id, Body& body) {
             if (body.kind == BodyKind::fixed) return;
             btRigidBody& rb = *body.rb;
             if (body.kind == BodyKind::dynamic) {
                 rb.setLinearVelocity(remove_move(rb.getLinearVelocity(), body.move_linear, body.own_linear));
                 rb.setAngularVelocity(remove_move(rb.getAngularVelocity(), body.move_angular, body.own_angular));
+            }
+            // Not a finite pose: Bullet would drop the body from its world for good.
+            const btTransform& pose = rb.getWorldTransform();
+            if (!finite(to_glm(pose.getOrigin())) || !finite(to_glm(pose.getRotation())) ||
+                !finite(to_glm(rb.getLinearVelocity())) || !finite(to_glm(rb.getAngularVelocity()))) {
+                place(rb, body.start);
+                rb.setLinearVelocity(btVector3(0, 0, 0));
+                rb.setAngularVelocity(btVector3(0, 0, 0));
+                stopped.push_back(id);
             }
             if (body.follow_rails) project(body);
             follow(body, true);
@@ -1002,6 +1014,7 @@ void World::step(float dt) {
 }
 
 std::span<const Event> World::events() const { return impl_->events; }
+std::span<const BodyId> World::stopped_bodies() const { return impl_->stopped; }
 
 std::optional<RayHit> World::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                      std::uint32_t layer_mask, bool hit_triggers) const {

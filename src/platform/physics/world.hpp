@@ -175,6 +175,10 @@ public:
     // Exits caused by disabling, removing or destroying between steps come with the next
     // step's events.
     std::span<const Event> events() const;
+    // Bodies the last step would have given a pose or velocity that is not a finite number (a
+    // mass or force too large for single precision): each was put back where the step found it,
+    // at rest, in body order.
+    std::span<const BodyId> stopped_bodies() const;
 
     // The closest hit within max_distance (clamped to 100 km) on the layers in layer_mask.
     std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,

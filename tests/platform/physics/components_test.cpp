@@ -4,6 +4,8 @@
 
 #include "test_world.hpp"
 
+#include <cmath>
+
 namespace qx {
 namespace {
 
@@ -136,6 +138,33 @@ TEST_F(PhysicsComponents, BodyOnARailFollowsActiveArm) {
 
 namespace qx {
 namespace {
+
+// A body the physics cannot move sensibly, or an object placed at no number, is named once and
+// held; the step goes on for everything else.
+TEST_F(PhysicsComponents, ABodyWithNoFinitePlaceIsHeldAndNamedOnce) {
+    make("Ground", {0, -0.5f, 0}, [](GameObject& g) { g.add_component<BoxCollider>()->size = {50, 1, 50}; });
+    GameObject& heavy = make("Heavy", {0, 2, 0}, [](GameObject& g) {
+        g.add_component<BoxCollider>();
+        g.add_component<Rigidbody>();
+    });
+    GameObject& falling = ball({3, 5, 0}, true);
+    heavy.get_component<Rigidbody>()->set_mass(1e38f);  // gravity on it is no finite force
+    seconds(0.5f);
+    EXPECT_EQ(heavy.transform().position(), glm::vec3(0, 2, 0));
+    EXPECT_LT(falling.transform().position().y, 4.0f) << "the rest of the world goes on";
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_TRUE(logged("Heavy: Rigidbody: the physics step gave it a place or speed that is not a finite number (a "
+                       "mass or force too large?); it is held where it was"));
+
+    GameObject& lost = ball({-3, 1, 0});
+    const glm::vec3 before = lost.transform().position();
+    lost.transform().set_position({std::nanf(""), 0, 0});  // as a behaviour dividing by zero would
+    frames(3);
+    EXPECT_EQ(lost.transform().position(), before) << "the object is put back where its body is";
+    EXPECT_EQ(errors(), 2u);
+    EXPECT_TRUE(logged("Ball: Rigidbody: physics: teleport position is not finite: (nan, nan, nan)"))
+        << engine.log().lines().back().text;
+}
 
 TEST_F(PhysicsComponents, RemovingTheBodyLeavesTheObjectAndItsCollidersStanding) {
     GameObject& b = ball({0, 0, 0});

@@ -13,6 +13,7 @@ namespace {
 
 using qx::phys::RailId;
 using qx::phys::RailNetwork;
+using qx::phys::rail_world_limit;
 
 constexpr glm::vec3 x_axis{1, 0, 0}, y_axis{0, 1, 0}, z_axis{0, 0, 1};
 
@@ -131,6 +132,46 @@ TEST(RailNetwork, RejectsPolylinesWithoutTwoDistinctPoints) {
     // Repeated points are dropped, not fatal.
     rails.add({{0, 0, 0}, {0, 0, 0}, {0, 0, 5}});
     EXPECT_EQ(rails.segment_count(), 1u);
+}
+
+// A rail or a query far out would need a grid beyond memory, or cell numbers beyond an int.
+TEST(RailNetwork, StaysWithinItsLimits) {
+    RailNetwork rails;
+    const float far = 2 * rail_world_limit;
+    struct Case {
+        std::vector<glm::vec3> points;
+        glm::mat4 transform;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{0, 0, 0}, {0, 0, 1e30f}}, glm::mat4(1), "rails: point 1 lies more than 100000 m from the origin"},
+        {{{0, 0, 0}, {0, 0, 10}}, glm::scale(glm::mat4(1), glm::vec3(1, 1, 1e30f)),
+         "rails: point 1 lies more than 100000 m from the origin"},
+        {{{0, 0, 0}, {0, 0, 10}}, glm::translate(glm::mat4(1), glm::vec3(0, far, 0)),
+         "rails: point 0 lies more than 100000 m from the origin"},
+        {{{-90000, 0, 0}, {90000, 0, 0}}, glm::mat4(1), "rails: a rail is at most 100000 m long, this one 180000 m"},
+    };
+    for (const Case& c : cases) {
+        try {
+            rails.add(c.points, c.transform);
+            ADD_FAILURE() << "accepted " << c.message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    EXPECT_EQ(rails.size(), 0u);
+
+    // A rail that may not go where it is moved keeps its place.
+    RailId rail = rails.add({{0, 0, 0}, {0, 0, 10}});
+    EXPECT_THROW(rails.set_transform(rail, glm::translate(glm::mat4(1), glm::vec3(far, 0, 0))), std::invalid_argument);
+    EXPECT_TRUE(rails.nearest({0, 0, 5}, z_axis, 0.5f));
+
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(rails.nearest({far * 1e20f, 0, 0}, z_axis, 0.5f));
+    EXPECT_FALSE(rails.nearest({std::nanf(""), 0, 0}, z_axis, 0.5f));
+    EXPECT_FALSE(rails.nearest({-inf, 0, 0}, z_axis, 0.5f));
+    EXPECT_TRUE(rails.nearest({0, 0, 5}, z_axis, 3e38f)) << "a capture of any reach";
+    EXPECT_TRUE(rails.nearest({0, 0, 5}, z_axis, inf));
 }
 
 // The grid must find what a look at every segment finds: long diagonal segments crossing
