@@ -119,7 +119,7 @@ TEST_F(GuiTest, DrawsTheStyleAndItsPressedLookIntoThisFramesCommands) {
 
 TEST_F(GuiTest, StyleFromASceneFile) {
     auto load = [&](const std::string& style) {
-        SceneLoader loader(engine);
+        SceneFileLoader loader(engine);
         std::string error;
         std::string text = R"({"objects": [{"name": "Stars", "components": [{"type": "GuiProbe", "style": )" + style + "}]}]}";
         if (!loader.stage_text(text, "gui.json", error)) return error;

@@ -93,7 +93,7 @@ protected:
 
     // Loads scene text; returns the error, empty when it loaded.
     std::string load(const std::string& text) {
-        SceneLoader loader(engine);
+        SceneFileLoader loader(engine);
         std::string error;
         if (!loader.stage_text(text, "ui.json", error)) return error;
         loader.commit();
