@@ -1,4 +1,4 @@
-#include "foundation/game_types.hpp"
+#include "app/game_types.hpp"
 
 #include "cameras/center_marker.hpp"
 #include "cameras/look_at_ortho.hpp"
