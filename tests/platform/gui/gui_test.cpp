@@ -28,7 +28,7 @@ class GuiTest : public testing::TestWorld {
 protected:
     GuiTest() {
         static const bool registered = [] {
-            Registry::global().add<GuiProbe>("GuiProbe");
+            Registry::global().add<GuiProbe>();
             return true;
         }();
         (void)registered;

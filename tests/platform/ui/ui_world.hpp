@@ -38,7 +38,7 @@ class UiWorld : public TestWorld {
 protected:
     UiWorld() {
         static const bool registered = [] {
-            Registry::global().add<UiProbe>("UiProbe");
+            Registry::global().add<UiProbe>();
             return true;
         }();
         (void)registered;
