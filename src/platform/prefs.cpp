@@ -50,8 +50,14 @@ struct FileHeader {
     bool foreign() const {
         return read > 0 && (read < 16 || std::memcmp(bytes, "SQLite format 3", 16) != 0);
     }
-    // The file format's write version: above 2, SQLite may read the file but not change it.
+    // The file format's write and read versions: above 2, SQLite may read the file but not
+    // change it, or not read it at all; so too above schema format 4.
     int write_version() const { return read >= 19 ? bytes[18] : 0; }
+    int read_version() const { return read >= 20 ? bytes[19] : 0; }
+    std::uint32_t schema_format() const {
+        return read >= 48 ? std::uint32_t(bytes[44]) << 24 | std::uint32_t(bytes[45]) << 16 | std::uint32_t(bytes[46]) << 8 | bytes[47]
+                          : 0;
+    }
 };
 
 std::string kind_of(mode_t mode) {
@@ -220,17 +226,21 @@ void Prefs::open() {
         return;
     }
     // A store this game may read but not change goes aside with what was read from it carried
-    // over to a fresh one; a damaged one goes aside and the fresh store starts empty.
-    const bool newer = error->kind == OpenError::newer_format;
-    const std::string problem = newer ? " is in a newer format (" + error->reason + ") that this game can read but not change"
-                                      : " is damaged (" + error->reason + ")";
+    // over to a fresh one; a damaged one, or one it cannot read, goes aside and the fresh store
+    // starts empty.
+    const bool newer = error->kind == OpenError::newer_format || error->kind == OpenError::too_new;
+    const std::string problem =
+        error->kind == OpenError::newer_format
+            ? " is in a newer format (" + error->reason + ") that this game can read but not change"
+        : error->kind == OpenError::too_new ? " is in a newer format (" + error->reason + ") that this game cannot read"
+                                            : " is damaged (" + error->reason + ")";
     const MoveResult move = move_aside(path_, newer ? ".newer-" : ".corrupt-");
     if (!move.moved) {
         log_.error("prefs: " + path_ + problem + " and cannot be moved aside (" + move.text + ")" + memory_only);
         return;
     }
     auto carried = std::move(values_);
-    if (newer) {
+    if (error->kind == OpenError::newer_format) {
         log_.warning("prefs: " + path_ + problem + "; moved it to " + move.text + " and saves its " +
                      count_of(carried.size(), "value") + " to a fresh store");
     } else {
@@ -310,6 +320,12 @@ std::optional<Prefs::OpenError> Prefs::try_open() {
     const FileHeader header = read_header(path_);
     if (!header.not_a_file.empty()) return OpenError{OpenError::unusable, "it is " + header.not_a_file + ", not a file"};
     if (header.foreign()) return OpenError{OpenError::damaged, "file is not a database"};
+    if (header.read_version() > 2) {
+        return OpenError{OpenError::too_new, "file format read version " + std::to_string(header.read_version())};
+    }
+    if (header.schema_format() > 4) {
+        return OpenError{OpenError::too_new, "schema format " + std::to_string(header.schema_format())};
+    }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);  // a handle that failed to open still needs closing
@@ -317,7 +333,7 @@ std::optional<Prefs::OpenError> Prefs::try_open() {
     auto fail = [&](OpenError error) {
         // Closing would otherwise copy the journal into the file before it is set aside; when
         // that cannot be prevented, leave the file where it is.
-        const bool goes_aside = error.kind == OpenError::damaged || error.kind == OpenError::newer_format;
+        const bool goes_aside = error.kind != OpenError::unusable && error.kind != OpenError::cannot_write;
         if (goes_aside && sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
             error.kind = OpenError::cannot_write;
         }

@@ -28,8 +28,8 @@ struct PrefEntry {
 class Prefs {
 public:
     // path: a file, or ":memory:" (nothing touches disk). A damaged store is moved aside to
-    // "<path>.corrupt-<n>" and replaced by a fresh one; one in a newer file format, which may be
-    // read but not written, goes to "<path>.newer-<n>" and what it holds to a fresh one. A store
+    // "<path>.corrupt-<n>" and replaced by a fresh one; one in a newer file format goes to
+    // "<path>.newer-<n>", and what could be read from it to a fresh one. A store
     // that cannot be written is read and runs in memory; when no file can be used at all the
     // store runs in memory empty. Each case is said once on the log.
     Prefs(Log& log, std::string path);
@@ -49,6 +49,8 @@ public:
     void erase_all();
     std::vector<PrefEntry> entries() const;  // sorted by key
     const std::string& path() const { return path_; }
+    // False when progress is kept in memory only (no file could be used, or saving is off).
+    bool saves() const { return db_ != nullptr; }
 
 private:
     struct DbClose {
@@ -67,6 +69,7 @@ private:
             cannot_write,  // what it holds may still be read
             damaged,
             newer_format,  // readable, but this SQLite may not change it
+            too_new,       // this SQLite cannot read it
         } kind;
         std::string reason;
     };

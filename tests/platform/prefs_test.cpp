@@ -523,34 +523,51 @@ TEST_F(PrefsTest, UnwritableStoreIsReadAndSavingIsOff) {
     }
 }
 
-// A store of a newer SQLite that may be read but not changed would otherwise never be saved
-// again: it goes aside untouched and what it held carries on in a fresh store.
-TEST_F(PrefsTest, StoreInANewerFormatIsKeptAndItsValuesMoveToAFreshStore) {
-    {
+// A store of a newer SQLite would otherwise never be saved again: it goes aside untouched, and
+// what could be read from it carries on in a fresh store.
+TEST_F(PrefsTest, StoreInANewerFormatIsKeptAndAFreshStoreTakesOver) {
+    struct Case {
+        const char* name;
+        std::size_t byte;  // of the file's header
+        qx::LogLevel level;
+        const char* report;  // after the path
+        int coins;           // read from it
+    };
+    const Case cases[] = {
+        {"write version 3", 18, qx::LogLevel::warning,
+         " is in a newer format (file format write version 3) that this game can read but not change; moved it to ",
+         40},
+        {"read version 3", 19, qx::LogLevel::error,
+         " is in a newer format (file format read version 3) that this game cannot read; moved it to ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file_in(c.name);
+        {
+            qx::Log log;
+            qx::Prefs prefs(log, path);
+            prefs.set_int("coins", 40);
+            prefs.set_float("quality", 3.0f);
+        }
+        std::string bytes = read_bytes(path);
+        ASSERT_GE(bytes.size(), 100u);
+        bytes[c.byte] = 3;
+        write_bytes(path, bytes);
         qx::Log log;
-        qx::Prefs prefs(log, file());
-        prefs.set_int("coins", 40);
-        prefs.set_float("quality", 3.0f);
+        {
+            qx::Prefs prefs(log, path);
+            EXPECT_THAT(only_line(log, c.level), HasSubstr(path + c.report + path + ".newer-1 "));
+            EXPECT_EQ(prefs.get_int("coins"), c.coins);
+            prefs.set_int("stars", 3);
+        }
+        EXPECT_TRUE(read_bytes(path + ".newer-1") == bytes) << "the old store is kept as it was";
+        log.clear();
+        qx::Prefs prefs(log, path);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(prefs.get_int("coins"), c.coins);
+        EXPECT_EQ(prefs.get_float("quality"), c.coins ? 3.0f : 0.0f);
+        EXPECT_EQ(prefs.get_int("stars"), 3);
     }
-    std::string bytes = read_bytes(file());
-    ASSERT_GE(bytes.size(), 100u);
-    bytes[18] = 3;  // the file format's write version
-    write_bytes(file(), bytes);
-    qx::Log log;
-    {
-        qx::Prefs prefs(log, file());
-        EXPECT_EQ(only_line(log, qx::LogLevel::warning),
-                  "prefs: " + file() + " is in a newer format (file format write version 3) that this game can read "
-                  "but not change; moved it to " + file() + ".newer-1 and saves its 2 values to a fresh store");
-        EXPECT_EQ(prefs.get_int("coins"), 40);
-        prefs.set_int("coins", 45);
-    }
-    EXPECT_TRUE(read_bytes(file() + ".newer-1") == bytes) << "the old store is kept as it was";
-    log.clear();
-    qx::Prefs prefs(log, file());
-    EXPECT_TRUE(log.lines().empty());
-    EXPECT_EQ(prefs.get_int("coins"), 45);
-    EXPECT_EQ(prefs.get_float("quality"), 3.0f);
 }
 
 TEST_F(PrefsTest, EmptyFileIsSaidAndBecomesAFreshStore) {
