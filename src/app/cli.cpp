@@ -20,6 +20,7 @@
 #include "app/play.hpp"
 #include "app/script.hpp"
 #include "app/shot.hpp"
+#include "app/soak.hpp"
 #include "app/game_types.hpp"
 #include "platform/dump.hpp"
 #include "platform/engine.hpp"
@@ -310,8 +311,17 @@ int run_cli(int argc, char** argv) {
     play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");
     play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");
 
+    SoakOptions soak;
+    RunArguments soak_args;
+    CLI::App* soak_cmd = app.add_subcommand("soak", "Play every scene with random taps, checking the engine each frame");
+    soak_cmd->add_option("--scene", soak.scenes, "A scene to soak (again for more; default: every scene)");
+    add_assets(soak_cmd, soak.assets);
+    soak_cmd->add_option("--seconds", soak_args.seconds, "Seconds of play per scene (default 60)");
+    soak_cmd->add_option("--fps", soak_args.fps, "Frames per second (default 60)");
+    soak_cmd->add_option("--seed", soak_args.seed, "Seed of the random taps and of the game (default 1)");
+
     if (argc > 1 && argv[1][0] != '-' && !app.get_subcommand_ptr(argv[1])) {
-        std::cerr << "quorlex: unknown command \"" << argv[1] << "\" (expected play, sim or shot; see --help)\n";
+        std::cerr << "quorlex: unknown command \"" << argv[1] << "\" (expected play, sim, shot or soak; see --help)\n";
         return 2;
     }
     try {
@@ -341,6 +351,17 @@ int run_cli(int argc, char** argv) {
             return 2;
         }
         return run_shot(shot, std::cout, std::cerr);
+    }
+    if (soak_cmd->parsed()) {
+        ArgumentCheck check("soak", soak_cmd);
+        check.not_empty("--assets", soak.assets, "a folder of the game's assets");
+        check.assets(soak.assets);
+        check.number("--seconds", soak_args.seconds, 0, false, max_run_seconds, "seconds", soak.seconds);
+        check.number("--fps", soak_args.fps, 1, true, max_fps, "frames per second", soak.fps);
+        check.whole("--seed", soak_args.seed, 0, std::numeric_limits<std::uint64_t>::max(), "", soak.seed);
+        if (!check.ok()) return 2;
+        std::vector<SoakScene> results;
+        return run_soak(soak, results, std::cout, std::cerr);
     }
     if (play_cmd->parsed()) {
         ArgumentCheck check("play", play_cmd);

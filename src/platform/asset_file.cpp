@@ -1,5 +1,6 @@
 #include "platform/asset_file.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,19 @@ std::string describe_range(float lo, float hi) {
 bool valid_asset_name(std::string_view name) {
     return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
            name.find("..") == std::string_view::npos;
+}
+
+std::size_t json_depth(const Json& j) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const Json*, std::size_t>> todo{{&j, 0}};
+    while (!todo.empty()) {
+        const auto [at, depth] = todo.back();
+        todo.pop_back();
+        if (!at->is_structured()) continue;
+        deepest = std::max(deepest, depth + 1);
+        for (const Json& e : *at) todo.emplace_back(&e, depth + 1);
+    }
+    return deepest;
 }
 
 std::string describe_json_position(const std::string& text, std::size_t byte) {

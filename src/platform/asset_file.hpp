@@ -21,6 +21,8 @@ bool valid_asset_name(std::string_view name);
 bool read_json_file(const std::string& file, Json& out, std::string& error);
 // Parses JSON text, with name standing for the file in messages.
 bool parse_json_text(const std::string& text, const std::string& name, Json& out, std::string& error);
+// How deep lists and objects nest in j (0 for a plain value), counted without recursion.
+std::size_t json_depth(const Json& j);
 // Line and column of a byte offset, for syntax errors.
 std::string describe_json_position(const std::string& text, std::size_t byte);
 

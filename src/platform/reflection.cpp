@@ -221,8 +221,12 @@ template <int N>
 std::string read_floats(const Json& j, float* out, const char* shape) {
     if (!j.is_array() || j.size() != N) return expected_shape(shape, j);
     for (int i = 0; i < N; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) return expected_shape(shape, j);
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
+        const Json& e = j[static_cast<std::size_t>(i)];
+        if (!e.is_number()) return expected_shape(shape, j);
+        // A number past the float range would turn into an infinity.
+        if (std::fabs(e.get<double>()) > std::numeric_limits<float>::max())
+            return "[" + std::to_string(i) + "]: the number " + e.dump() + " is out of range";
+        out[i] = e.get<float>();
     }
     return {};
 }

@@ -1,8 +1,11 @@
 #include "platform/scene_file.hpp"
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/asset_file.hpp"
 #include "platform/engine.hpp"
@@ -17,9 +20,12 @@ public:
     SceneBuilder(Engine& engine, std::string file, GameObject* prefab_root_holder)
         : engine_(engine), file_(std::move(file)), prefab_mode_(prefab_root_holder != nullptr) {}
 
+    // where names the object in messages until it exists.
     GameObject* build(const Json& j, Transform* parent, const std::string& where);
     bool apply_fields();
-    void set_scene_roots(std::vector<GameObject*> roots) { scene_roots_ = std::move(roots); }
+    void set_scene_roots(const std::vector<GameObject*>& roots) {
+        for (GameObject* root : roots) scene_roots_[root->name].push_back(&root->transform());
+    }
     void set_prefab_root(GameObject* root) { prefab_root_ = root; }
     const std::string& error() const { return error_; }
 
@@ -28,156 +34,210 @@ public:
         return engine_.prefab(name, &error);
     }
     Engine& engine() override { return engine_; }
-    std::uint32_t origin() override { return ObjectTable::instance().add_origin(origin_); }
+    std::uint32_t origin() override {
+        return ObjectTable::instance().add_origin(origin_component_->game_object().path() + ":" + origin_label_);
+    }
 
 private:
     struct PendingComponent {
         Component* component;
         const Json* json;
-        std::string where;
     };
     struct PendingOverride {
         GameObject* instance;
         std::string key;
         const Json* value;
-        std::string where;
     };
+    using Named = std::unordered_map<std::string_view, std::vector<Transform*>>;
+
     bool fail(const std::string& where, const std::string& what) {
         if (error_.empty()) error_ = file_ + ": " + where + ": " + what;
         return false;
     }
-    bool apply_common(GameObject& go, const Json& j, const std::string& where);
-    bool add_components(GameObject& go, const Json& list, const std::string& where);
-    bool set_field(Component& c, const std::string& field, const Json& value, const std::string& where);
+    // Messages name an object by its path, worked out only when there is something to say.
+    bool fail(const GameObject& go, const std::string& what) { return error_.empty() ? fail(go.path(), what) : false; }
+    GameObject* build_one(const Json& j, Transform* parent, const std::function<std::string()>& where);
+    bool apply_common(GameObject& go, const Json& j);
+    bool place(GameObject& go, std::string_view key, const Json& value);  // position, rotation or scale
+    bool add_components(GameObject& go, const Json& list);
+    bool set_field(Component& c, const std::string& field, const Json& value);
+    // The one object at path below these, or null with error saying why: none, or more than
+    // one of a name (a reference must not depend on which of two comes first).
+    Transform* find_unique(const Named& top, std::string_view path, std::string_view within, std::string& error);
+    const Named& children_of(const Transform& t);
 
     Engine& engine_;
     std::string file_;
     bool prefab_mode_;
     GameObject* prefab_root_ = nullptr;
-    std::vector<GameObject*> scene_roots_;
+    Named scene_roots_;
+    std::unordered_map<const Transform*, Named> children_;  // by name, made when first looked in
     std::vector<PendingComponent> components_;
     std::vector<PendingOverride> overrides_;
     std::string error_;
-    std::string origin_;
+    const Component* origin_component_ = nullptr;
+    std::string origin_label_;
 };
 
 namespace {
 const std::set<std::string, std::less<>> object_keys = {"name", "tag", "layer", "active", "position", "rotation",
                                                         "scale", "children", "components", "prefab", "set"};
 
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Settings the scene keeps for its modules are small tables; none nests this deep.
+constexpr std::size_t max_setting_depth = 32;
+
 }  // namespace
 
 GameObject* SceneBuilder::build(const Json& j, Transform* parent, const std::string& where) {
-    if (!j.is_object()) return fail(where, "expected an object, got " + json_kind(j)), nullptr;
+    // Depth first in file order, without recursion: a file may nest children as deep as it
+    // likes. Before a child exists its parent's path names it.
+    struct Todo {
+        const Json* json;
+        Transform* parent;
+        std::size_t index;  // among its parent's children; npos for the object asked for
+    };
+    GameObject* first = nullptr;
+    std::vector<Todo> todo{{&j, parent, std::string::npos}};
+    while (!todo.empty()) {
+        const Todo t = todo.back();
+        todo.pop_back();
+        const auto label = [&] {
+            if (t.index == std::string::npos) return where;
+            const Json& c = *t.json;
+            const bool named = c.is_object() && c.contains("name") && c["name"].is_string();
+            return t.parent->game_object().path() + "/" +
+                   (named ? c["name"].get<std::string>() : "children[" + std::to_string(t.index) + "]");
+        };
+        GameObject* go = build_one(*t.json, t.parent, label);
+        if (!go) return nullptr;
+        if (!first) first = go;
+        if (!t.json->contains("children")) continue;
+        const Json& children = (*t.json)["children"];
+        if (!children.is_array()) return fail(*go, "children: expected a list of objects"), nullptr;
+        for (std::size_t i = children.size(); i-- > 0;) todo.push_back({&children[i], &go->transform(), i});
+    }
+    return first;
+}
+
+GameObject* SceneBuilder::build_one(const Json& j, Transform* parent, const std::function<std::string()>& where) {
+    if (!j.is_object()) return fail(where(), "expected an object, got " + json_kind(j)), nullptr;
     for (const auto& [key, value] : j.items()) {
-        if (!object_keys.count(key)) return fail(where, key + ": unknown key (expected one of name, tag, layer, active, position, rotation, scale, children, components, prefab, set)"), nullptr;
+        if (!object_keys.count(key)) return fail(where(), key + ": unknown key (expected one of name, tag, layer, active, position, rotation, scale, children, components, prefab, set)"), nullptr;
     }
     std::string name;
     if (j.contains("name")) {
         if (!j["name"].is_string() || j["name"].get<std::string>().empty())
-            return fail(where, "name: expected a non-empty text, got " + json_kind(j["name"])), nullptr;
+            return fail(where(), "name: expected a non-empty text, got " + json_kind(j["name"])), nullptr;
         name = j["name"].get<std::string>();
-        if (name.find('/') != std::string::npos) return fail(where, "name: \"" + name + "\" may not contain a slash"), nullptr;
+        if (name.find('/') != std::string::npos) return fail(where(), "name: \"" + name + "\" may not contain a slash"), nullptr;
     }
     GameObject* go = nullptr;
     if (j.contains("prefab")) {
-        if (!j["prefab"].is_string()) return fail(where, "prefab: expected a prefab name, got " + json_kind(j["prefab"])), nullptr;
+        if (!j["prefab"].is_string()) return fail(where(), "prefab: expected a prefab name, got " + json_kind(j["prefab"])), nullptr;
         std::string err;
         GameObject* tmpl = engine_.prefab(j["prefab"].get<std::string>(), &err);
-        if (!tmpl) return fail(where, "prefab: " + err), nullptr;
+        if (!tmpl) return fail(where(), "prefab: " + err), nullptr;
         go = &engine_.clone(*tmpl, parent);
         if (!name.empty()) go->name = name;
     } else {
-        if (name.empty()) return fail(where, "name: every object needs one"), nullptr;
+        if (name.empty()) return fail(where(), "name: every object needs one"), nullptr;
         go = &engine_.create_object(name, parent);
     }
-    std::string path = where.starts_with("[") ? go->name : where;
-    if (!apply_common(*go, j, path)) return nullptr;
-    if (j.contains("components") && !add_components(*go, j["components"], path)) return nullptr;
+    if (!apply_common(*go, j)) return nullptr;
+    if (j.contains("components") && !add_components(*go, j["components"])) return nullptr;
     if (j.contains("set")) {
-        if (!j["set"].is_object()) return fail(path, "set: expected an object of \"child/path:Type.field\": value"), nullptr;
-        if (!j.contains("prefab")) return fail(path, "set: only a prefab instance takes overrides"), nullptr;
-        for (const auto& [key, value] : j["set"].items()) overrides_.push_back({go, key, &value, path});
-    }
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) return fail(path, "children: expected a list of objects"), nullptr;
-        for (std::size_t i = 0; i < j["children"].size(); ++i) {
-            const Json& child = j["children"][i];
-            std::string child_name = child.is_object() && child.contains("name") && child["name"].is_string()
-                                         ? child["name"].get<std::string>()
-                                         : "children[" + std::to_string(i) + "]";
-            if (!build(child, &go->transform(), path + "/" + child_name)) return nullptr;
-        }
+        if (!j["set"].is_object()) return fail(*go, "set: expected an object of \"child/path:Type.field\": value"), nullptr;
+        if (!j.contains("prefab")) return fail(*go, "set: only a prefab instance takes overrides"), nullptr;
+        for (const auto& [key, value] : j["set"].items()) overrides_.push_back({go, key, &value});
     }
     return go;
 }
 
-bool SceneBuilder::apply_common(GameObject& go, const Json& j, const std::string& where) {
+bool SceneBuilder::apply_common(GameObject& go, const Json& j) {
     LoadContext& ctx = *this;
     if (j.contains("tag")) {
-        if (!j["tag"].is_string() || j["tag"].get<std::string>().empty()) return fail(where, "tag: expected a non-empty text");
+        if (!j["tag"].is_string() || j["tag"].get<std::string>().empty()) return fail(go, "tag: expected a non-empty text");
         go.set_tag(j["tag"].get<std::string>());
     }
     if (j.contains("layer")) {
-        if (!j["layer"].is_string()) return fail(where, "layer: expected a layer name, got " + json_kind(j["layer"]));
+        if (!j["layer"].is_string()) return fail(go, "layer: expected a layer name, got " + json_kind(j["layer"]));
         int layer = engine_.add_layer(j["layer"].get<std::string>());
-        if (layer < 0) return fail(where, "layer: no room for another layer (32 at most)");
+        if (layer < 0) return fail(go, "layer: no room for another layer (32 at most)");
         go.layer = layer;
     }
     if (j.contains("active")) {
-        if (!j["active"].is_boolean()) return fail(where, "active: expected true or false, got " + json_kind(j["active"]));
+        if (!j["active"].is_boolean()) return fail(go, "active: expected true or false, got " + json_kind(j["active"]));
         go.set_active(j["active"].get<bool>());  // below the staging holder: no hooks run yet
     }
-    Transform& t = go.transform();
-    if (j.contains("position")) {
-        glm::vec3 p;
-        if (auto e = FieldCodec<glm::vec3>::from_json(p, j["position"], ctx); !e.empty()) return fail(where, "position: " + e);
-        t.set_local_position(p);
-    }
-    if (j.contains("rotation")) {
-        glm::quat r;
-        if (auto e = FieldCodec<glm::quat>::from_json(r, j["rotation"], ctx); !e.empty()) return fail(where, "rotation: " + e);
-        t.set_local_rotation(r);
-    }
-    if (j.contains("scale")) {
-        glm::vec3 s;
-        if (j["scale"].is_number()) s = glm::vec3(j["scale"].get<float>());
-        else if (auto e = FieldCodec<glm::vec3>::from_json(s, j["scale"], ctx); !e.empty()) return fail(where, "scale: " + e);
-        t.set_local_scale(s);
+    for (const char* key : {"position", "rotation", "scale"}) {
+        if (j.contains(key) && !place(go, key, j[key])) return false;
     }
     return true;
 }
 
-bool SceneBuilder::add_components(GameObject& go, const Json& list, const std::string& where) {
-    if (!list.is_array()) return fail(where, "components: expected a list");
+bool SceneBuilder::place(GameObject& go, std::string_view key, const Json& v) {
+    LoadContext& ctx = *this;
+    Transform& t = go.transform();
+    const std::string at(key);
+    if (key == "position") {
+        glm::vec3 p;
+        if (auto e = FieldCodec<glm::vec3>::from_json(p, v, ctx); !e.empty()) return fail(go, at + ": " + e);
+        t.set_local_position(p);
+        // Each number may fit while the sum with its parents' places does not.
+        if (!finite(t.position())) return fail(go, at + ": with its parents' places it lies at no finite place");
+    } else if (key == "rotation") {
+        glm::quat r;
+        if (auto e = FieldCodec<glm::quat>::from_json(r, v, ctx); !e.empty()) return fail(go, at + ": " + e);
+        t.set_local_rotation(r);
+    } else {
+        glm::vec3 s;
+        if (v.is_number()) {
+            if (auto e = FieldCodec<float>::from_json(s.x, v, ctx); !e.empty()) return fail(go, at + ": " + e);
+            s = glm::vec3(s.x);
+        } else if (auto e = FieldCodec<glm::vec3>::from_json(s, v, ctx); !e.empty()) {
+            return fail(go, at + ": " + e);
+        }
+        // A flat or mirrored object has no sensible colliders, and the physics cannot size one.
+        if (auto e = check_limits(v, {.lo = 0, .above = true}); !e.empty()) return fail(go, at + ": " + e);
+        t.set_local_scale(s);
+        if (!finite(t.lossy_scale())) return fail(go, at + ": with its parents' scales it is too large for a number");
+    }
+    return true;
+}
+
+bool SceneBuilder::add_components(GameObject& go, const Json& list) {
+    if (!list.is_array()) return fail(go, "components: expected a list");
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& cj = list[i];
         std::string at = "components[" + std::to_string(i) + "]";
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-            return fail(where, at + ": expected an object with a \"type\"");
+            return fail(go, at + ": expected an object with a \"type\"");
         std::string type_name = cj["type"].get<std::string>();
         const TypeInfo* type = engine_.registry().find(type_name);
-        if (!type) return fail(where, at + ": unknown component type \"" + type_name + "\"");
-        if (type_name == "Transform") return fail(where, at + ": every object has its Transform already");
-        if (!type->create) return fail(where, at + ": the component type " + type_name + " cannot be placed in a scene");
+        if (!type) return fail(go, at + ": unknown component type \"" + type_name + "\"");
+        if (type_name == "Transform") return fail(go, at + ": every object has its Transform already");
+        if (!type->create) return fail(go, at + ": the component type " + type_name + " cannot be placed in a scene");
         Component* c = type->create(go);
-        components_.push_back({c, &cj, where});
+        components_.push_back({c, &cj});
     }
     return true;
 }
 
-bool SceneBuilder::set_field(Component& c, const std::string& field, const Json& value, const std::string& where) {
+bool SceneBuilder::set_field(Component& c, const std::string& field, const Json& value) {
     const TypeInfo& type = *c.type_info();
     std::string label = type.name + "." + field;
     if (field == "enabled") {
-        if (!value.is_boolean()) return fail(where, label + ": expected true or false, got " + json_kind(value));
+        if (!value.is_boolean()) return fail(c.game_object(), label + ": expected true or false, got " + json_kind(value));
         c.set_enabled(value.get<bool>());
         return true;
     }
     const FieldInfo* f = type.field(field);
-    if (!f) return fail(where, label + ": " + type.name + " has no such field");
-    origin_ = where + ":" + label;
-    if (auto e = f->from_json(c, value, *this); !e.empty()) return fail(where, label + ": " + e);
+    if (!f) return fail(c.game_object(), label + ": " + type.name + " has no such field");
+    origin_component_ = &c;
+    origin_label_ = label;
+    if (auto e = f->from_json(c, value, *this); !e.empty()) return fail(c.game_object(), label + ": " + e);
     return true;
 }
 
@@ -185,7 +245,7 @@ bool SceneBuilder::apply_fields() {
     for (const PendingComponent& p : components_) {
         for (const auto& [key, value] : p.json->items()) {
             if (key == "type") continue;
-            if (!set_field(*p.component, key, value, p.where)) return false;
+            if (!set_field(*p.component, key, value)) return false;
         }
     }
     for (const PendingOverride& o : overrides_) {
@@ -193,18 +253,19 @@ bool SceneBuilder::apply_fields() {
         auto colon = o.key.rfind(':');
         auto dot = o.key.find('.', colon == std::string::npos ? 0 : colon);
         if (colon == std::string::npos || dot == std::string::npos)
-            return fail(o.where, "set: \"" + o.key + "\": expected \"child/path:Type.field\"");
+            return fail(*o.instance, "set: \"" + o.key + "\": expected \"child/path:Type.field\"");
         std::string path = o.key.substr(0, colon);
         std::string type_name = o.key.substr(colon + 1, dot - colon - 1);
         std::string field = o.key.substr(dot + 1);
-        Transform* t = path.empty() ? &o.instance->transform() : o.instance->transform().find(path);
-        if (!t) return fail(o.where, "set: \"" + o.key + "\": no child \"" + path + "\"");
+        std::string error;
+        Transform* t = path.empty() ? &o.instance->transform()
+                                    : find_unique(children_of(o.instance->transform()), path, "below this instance", error);
+        if (!t) return fail(*o.instance, "set: \"" + o.key + "\": " + error);
         if (type_name == "Transform") {
             // Places a part of the instance: its local position, rotation or scale.
             if (field != "position" && field != "rotation" && field != "scale")
-                return fail(o.where, "set: \"" + o.key + "\": a Transform takes position, rotation or scale");
-            Json wrapped{{field, *o.value}};
-            if (!apply_common(t->game_object(), wrapped, t->game_object().path())) return false;
+                return fail(*o.instance, "set: \"" + o.key + "\": a Transform takes position, rotation or scale");
+            if (!place(t->game_object(), field, *o.value)) return false;
             continue;
         }
         Component* target = nullptr;
@@ -214,28 +275,59 @@ bool SceneBuilder::apply_fields() {
                 break;
             }
         }
-        if (!target) return fail(o.where, "set: \"" + o.key + "\": \"" + t->game_object().path() + "\" has no " + type_name);
-        if (!set_field(*target, field, *o.value, t->game_object().path())) return false;
+        if (!target) return fail(*o.instance, "set: \"" + o.key + "\": \"" + t->game_object().path() + "\" has no " + type_name);
+        if (!set_field(*target, field, *o.value)) return false;
     }
     return true;
+}
+
+const SceneBuilder::Named& SceneBuilder::children_of(const Transform& t) {
+    auto [it, fresh] = children_.try_emplace(&t);
+    if (fresh) {
+        for (Transform* c : t.children()) it->second[c->game_object().name].push_back(c);
+    }
+    return it->second;
+}
+
+Transform* SceneBuilder::find_unique(const Named& top, std::string_view path, std::string_view within, std::string& error) {
+    const Named* level = &top;
+    Transform* at = nullptr;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const auto it = level->find(part);
+        if (it == level->end()) {
+            error = "no object \"" + std::string(path) + "\" " + std::string(within);
+            return nullptr;
+        }
+        if (it->second.size() > 1) {
+            error = "the path \"" + std::string(path) + "\" is not unique: " + std::to_string(it->second.size()) +
+                    " objects are named \"" + std::string(part) + "\" " +
+                    (at ? "below \"" + at->game_object().path() + "\"" : std::string(within));
+            return nullptr;
+        }
+        at = it->second.front();
+        if (slash == std::string_view::npos) return at;
+        start = slash + 1;
+        level = &children_of(*at);
+    }
 }
 
 GameObject* SceneBuilder::find_object(std::string_view path, std::string& error) {
     if (prefab_mode_) {
         // Inside a prefab, paths start at the prefab's root: "." is the root itself.
         if (path == ".") return prefab_root_;
-        if (Transform* t = prefab_root_ ? prefab_root_->transform().find(path) : nullptr) return &t->game_object();
-        error = "no object \"" + std::string(path) + "\" inside this prefab";
-        return nullptr;
+        if (!prefab_root_) {
+            error = "no object \"" + std::string(path) + "\" inside this prefab";
+            return nullptr;
+        }
+        Transform* t = find_unique(children_of(prefab_root_->transform()), path, "inside this prefab", error);
+        return t ? &t->game_object() : nullptr;
     }
-    std::string_view first = path.substr(0, path.find('/'));
-    for (GameObject* root : scene_roots_) {
-        if (root->name != first) continue;
-        if (first.size() == path.size()) return root;
-        if (Transform* t = root->transform().find(path.substr(first.size() + 1))) return &t->game_object();
-    }
-    error = "no object \"" + std::string(path) + "\" in this scene";
-    return nullptr;
+    Transform* t = find_unique(scene_roots_, path, "in this scene", error);
+    return t ? &t->game_object() : nullptr;
 }
 
 SceneFileLoader::~SceneFileLoader() {
@@ -266,17 +358,19 @@ bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::st
             return false;
         }
     }
-    settings_ = j.value("settings", Json::object());
-    if (!settings_.is_object()) {
+    // Read in place: a copy of a deep document would recurse as deep as it nests.
+    static const Json no_settings = Json::object(), no_objects = Json::array();
+    const Json& settings = j.contains("settings") ? j["settings"] : no_settings;
+    if (!settings.is_object()) {
         error = file + ": settings: expected an object";
         return false;
     }
     SceneSettings parsed;
-    if (!parse_scene_settings(engine_, settings_, parsed, error)) {
+    if (!parse_scene_settings(engine_, settings, parsed, error)) {
         error = file + ": settings: " + error;
         return false;
     }
-    const Json objects = j.value("objects", Json::array());
+    const Json& objects = j.contains("objects") ? j["objects"] : no_objects;
     if (!objects.is_array()) {
         error = file + ": objects: expected a list";
         return false;
@@ -291,12 +385,9 @@ bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::st
         if (go) staged_.emplace_back(*go);
         if (!go) {
             error = builder.error();
-            // The object may be half built: it is below the staging holder, so find it there.
-            for (Transform* t : engine_.staging_->transform().children()) {
-                bool known = false;
-                for (const auto& s : staged_) known = known || s.get() == &t->game_object();
-                if (!known) staged_.emplace_back(t->game_object());
-            }
+            // The object may be half built: it is the newest below the staging holder.
+            const auto& below = engine_.staging_->transform().children();
+            if (below.size() > staged_.size()) staged_.emplace_back(below.back()->game_object());
             return false;
         }
         roots.push_back(go);
@@ -306,24 +397,24 @@ bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::st
         error = builder.error();
         return false;
     }
-    staged_settings_ = parsed;
+    staged_settings_ = std::move(parsed);
     return true;
 }
 
 void SceneFileLoader::commit() {
     committed_ = true;
-    engine_.settings_ = staged_settings_;
+    engine_.settings_ = std::move(staged_settings_);
     for (std::size_t i = 0; i < engine_.systems_.size(); ++i) engine_.systems_[i].second->scene_settings_loaded();
     std::vector<GameObject*> tops;
     for (const auto& ref : staged_) {
         GameObject* go = ref.get();
         if (!go) continue;
-        Transform& t = go->transform();
-        std::erase(engine_.staging_->transform_->children_, &t);
-        t.parent_ = nullptr;
+        go->transform().parent_ = nullptr;
         engine_.roots_.push_back(go);
         tops.push_back(go);
     }
+    // In one pass: one erase per object would make a large scene load in quadratic time.
+    std::erase_if(engine_.staging_->transform_->children_, [](const Transform* t) { return t->parent_ == nullptr; });
     engine_.refresh_activation(tops);
 }
 
@@ -367,8 +458,10 @@ bool parse_scene_settings(Engine& engine, const Json& j, SceneSettings& out, std
             for (const auto& l : value) {
                 if (!l.is_string() || engine.add_layer(l.get<std::string>()) < 0) e = "expected layer names (32 at most)";
             }
+        } else if (json_depth(value) > max_setting_depth) {
+            e = "nested deeper than " + std::to_string(max_setting_depth) + " levels";
         } else {
-            out.extra[key] = value;
+            out.extra[key] = value;  // a copy, which recurses as deep as the value nests
         }
         if (!e.empty()) {
             error = key + ": " + e;

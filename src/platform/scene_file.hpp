@@ -33,7 +33,6 @@ private:
     bool stage_json(const Json& j, const std::string& file, std::string& error);
     Engine& engine_;
     std::vector<Ref<GameObject>> staged_;
-    Json settings_;
     SceneSettings staged_settings_;
     bool committed_ = false;
 };

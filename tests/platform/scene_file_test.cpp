@@ -171,6 +171,20 @@ TEST_F(SceneFiles, ValuesNoLevelCanMeanAreNamedAtLoad) {
          "Main.json: A: Camera.field_of_view: expected a number between 0 and 180 (not either), got the number 0"},
         {R"("components": [{"type": "TerrainCollider", "columns": 100000, "rows": 100000}])",
          "Main.json: A: TerrainCollider.columns: expected a number from 2 to 2048, got the number 100000"},
+        {R"("scale": 0)", "Main.json: A: scale: expected a number above 0, got the number 0"},
+        {R"("scale": [1, -1, 1])", "Main.json: A: scale: expected numbers above 0, got [1,-1,1]"},
+        {R"("position": [1e39, 0, 0])", "Main.json: A: position: [0]: the number 1e+39 is out of range"},
+        {R"("position": [3e38, 0, 0], "children": [{"name": "B", "position": [3e38, 0, 0]}])",
+         "Main.json: A/B: position: with its parents' places it lies at no finite place"},
+        {R"("scale": 1e30, "children": [{"name": "B", "scale": 1e30}])",
+         "Main.json: A/B: scale: with its parents' scales it is too large for a number"},
+        {R"("position": [1e400, 0, 0])", "Main.json: line 1, column 40: the number 1e400 is out of range"},
+        {R"("tag": "X", "tag": "Y")", "Main.json: line 1, column 39: the key \"tag\" appears twice in one object"},
+        // Two siblings of one name are fine until a reference has to tell them apart.
+        {R"("children": [{"name": "B"}, {"name": "B"}], "components": [{"type": "Widget", "target": {"ref": "A/B"}}])",
+         "Main.json: A: Widget.target: the path \"A/B\" is not unique: 2 objects are named \"B\" below \"A\""},
+        {R"("prefab": "wagon", "children": [{"name": "Body"}], "set": {"Body:Widget.count": 1})",
+         "Main.json: A: set: \"Body:Widget.count\": the path \"Body\" is not unique: 2 objects are named \"Body\" below this instance"},
     };
     for (const Case& c : cases) {
         assets.write("scenes/Main.json", std::string(R"({"objects": [{"name": "A", )") + c.object + "}]}");
@@ -180,6 +194,34 @@ TEST_F(SceneFiles, ValuesNoLevelCanMeanAreNamedAtLoad) {
         EXPECT_EQ(error.substr(error.find("Main.json")), c.message);
         EXPECT_TRUE(engine.roots().empty()) << c.object;
     }
+}
+
+// Nesting is limited by nothing but memory: neither the loader nor a copy of a prefab recurses.
+TEST_F(SceneFiles, DeeplyNestedChildrenLoadAndCopy) {
+    constexpr int depth = 20000;
+    const auto tree = [&](const std::string& leaf) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+        text += leaf;
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text;
+    };
+    assets.write("prefabs/deep.json", tree(R"({"name": "leaf", "components": [{"type": "Widget", "target": {"ref": "."}}]})"));
+    assets.write("scenes/Main.json", R"({"objects": [{"name": "Placed", "prefab": "deep"}, )" +
+                                         tree(R"({"name": "leaf"})") + "]}");
+    Engine engine(options());
+    std::string error;
+    ASSERT_TRUE(engine.load_scene_now("Main", &error)) << error;
+    int count = 0;
+    engine.visit([&](GameObject&) { return ++count, true; });
+    EXPECT_EQ(count, 2 * (depth + 1));
+    GameObject& copy = engine.instantiate(*engine.find("Placed"));
+    engine.tick(0.02f);
+    const Transform* leaf = &copy.transform();
+    while (leaf->child_count() > 0) leaf = leaf->child(0);
+    ASSERT_EQ(leaf->game_object().name, "leaf");
+    EXPECT_EQ(leaf->game_object().get_component<Widget>()->target.get(), &copy)
+        << "a reference to the prefab's root points at the root of each copy";
 }
 
 TEST_F(SceneFiles, UnknownSceneIsReported) {
