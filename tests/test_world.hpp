@@ -8,6 +8,7 @@
 
 #include "app/game_types.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx::testing {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/reflection.hpp"
 #include "foundation/pool_containers.hpp"
 #include "platform/engine.hpp"
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/reflection.hpp"
 #include "platform/animation/animation_clip.hpp"
 #include "platform/live_list.hpp"
 

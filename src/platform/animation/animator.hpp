@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/reflection.hpp"
 #include "platform/animation/animation.hpp"
 
 namespace qx {

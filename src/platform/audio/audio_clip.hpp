@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/reflection.hpp"
 #include "platform/asset_file.hpp"
 #include "platform/audio/synth.hpp"
 #include "platform/engine.hpp"

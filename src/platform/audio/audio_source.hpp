@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/reflection.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/live_list.hpp"
 

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/reflection.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui/draw_command.hpp"
 

@@ -6,6 +6,7 @@
 #include "platform/engine.hpp"
 #include "platform/particles/particle_system.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace qx {
 

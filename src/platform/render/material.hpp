@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/reflection.hpp"
 #include "platform/engine.hpp"
 
 namespace qx {

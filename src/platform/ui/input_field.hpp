@@ -4,6 +4,7 @@
 // else, ends the edit.
 #include <string>
 
+#include "platform/reflection.hpp"
 #include "platform/enum_codec.hpp"
 #include "platform/ui/selectable.hpp"
 

@@ -5,6 +5,7 @@
 #include "platform/render/render_settings.hpp"
 #include "platform/media_testing.hpp"
 #include "test_world.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace qx {
 namespace {
