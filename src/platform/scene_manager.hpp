@@ -13,13 +13,14 @@
 
 #include "platform/object.hpp"
 #include "platform/scene_list.hpp"
+#include "platform/systems.hpp"
 
 namespace qx {
 
 class Engine;
 class GameObject;
 class Log;
-class Systems;
+class EngineSystem;
 class Time;
 class World;
 

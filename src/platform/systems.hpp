@@ -59,16 +59,18 @@ struct SystemCount;
 template <class... S>
 struct SystemCount<SystemList<S...>> : std::integral_constant<std::size_t, sizeof...(S)> {};
 
-class Systems {
+// The systems of one order list; the engine's is Systems below.
+template <class Order>
+class SystemSet {
 public:
-    static constexpr std::size_t count = SystemCount<SystemOrder>::value;
+    static constexpr std::size_t count = SystemCount<Order>::value;
     template <class S>
-    static constexpr std::size_t index_of = SystemIndex<S, SystemOrder>::value;
+    static constexpr std::size_t index_of = SystemIndex<S, Order>::value;
 
-    explicit Systems(Engine& engine) : engine_(engine) {}
-    ~Systems() { clear(); }
-    Systems(const Systems&) = delete;
-    Systems& operator=(const Systems&) = delete;
+    explicit SystemSet(Engine& engine) : engine_(engine) {}
+    ~SystemSet() { clear(); }
+    SystemSet(const SystemSet&) = delete;
+    SystemSet& operator=(const SystemSet&) = delete;
 
     // The one instance, made on first use.
     template <class S>
@@ -97,5 +99,7 @@ private:
     Engine& engine_;
     std::array<std::unique_ptr<EngineSystem>, count> slots_;
 };
+
+using Systems = SystemSet<SystemOrder>;
 
 }  // namespace qx
