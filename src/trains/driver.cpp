@@ -12,22 +12,10 @@
 
 namespace qx {
 
-GapCorrection correct_gap(float g, float initial_gap, float speed_inversion, float step, float jump_factor) {
-    if (g > 1.1f * initial_gap) {
-        // Too far behind: catch up, and past the jump distance hop onto the body in front.
-        return {step * (std::clamp(g, -10.0f, 10.0f) * speed_inversion + 1), g > jump_factor * initial_gap};
-    }
-    if (g < 0.9f * initial_gap) return {step * (1 - speed_inversion * g), false};  // too close
-    return {step, false};
-}
-
-void drop_absent_wagons(std::vector<Ref<Rigidbody>>& bodies, std::vector<float>& gaps) {
-    for (std::size_t k = bodies.size(); k-- > 1;) {
-        if (bodies[k]) continue;
-        bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(k));
-        if (k - 1 < gaps.size()) gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(k - 1));
-    }
-}
+namespace {
+// The player's wagons move as bodies and hop on at 2.5 gaps; a gap without its bodies reads 7.
+constexpr WagonChainRules chain_rules{2.5f, 7, true};
+}  // namespace
 
 void update_direction_gains(float v, float& speed_inversion, float& pitch_inversion) {
     if (v >= 0 && pitch_inversion != 0.05f) {
@@ -123,19 +111,7 @@ void Driver::fixed_update() {
     loco.move_position(transform().position() + transform().forward() * dt * v);
     if (PosNo < 2) return;
 
-    for (std::size_t i = 0; i < GapsPositive.size(); ++i) {
-        Rigidbody* a = i < TrailersPositive.size() ? TrailersPositive[i].get() : nullptr;
-        Rigidbody* b = i + 1 < TrailersPositive.size() ? TrailersPositive[i + 1].get() : nullptr;
-        GapsPositive[i] = a && b ? glm::distance(a->position(), b->position()) : 7;
-    }
-    for (std::size_t i = 0; i < GapsPositive.size() && i + 1 < TrailersPositive.size(); ++i) {
-        Rigidbody* front = TrailersPositive[i].get();
-        Rigidbody* follower = TrailersPositive[i + 1].get();
-        if (!front || !follower) continue;
-        GapCorrection c = correct_gap(GapsPositive[i], InitialGap, SpeedInversion, dt * v, 2.5f);
-        follower->set_position(follower->position() + forward(follower->rotation()) * c.distance);
-        if (c.jump) follower->set_position_and_rotation(front->position(), front->rotation());
-    }
+    drag_wagon_chain(chain_rules, TrailersPositive, GapsPositive, InitialGap, SpeedInversion, dt * v);
 }
 
 // ---- the end of a level ----
