@@ -48,16 +48,8 @@ Routine Driver::PauseTime() {
 }
 
 Routine Driver::ScaleTime(float start, float end, float time) {
-    double last = engine().time().real_since_startup();
-    float timer = 0;
-    while (timer < time) {
-        engine().time().set_scale(lerp(start, end, timer / time));
-        double now = engine().time().real_since_startup();
-        timer += static_cast<float>(now - last);
-        last = now;
-        co_await next_frame();
-    }
-    engine().time().set_scale(end);
+    // Over real time: the ramp goes on while the scale it sets slows the game down.
+    co_await real_tween(time, [this, start, end](float t) { engine().time().set_scale(lerp(start, end, t)); });
 }
 
 void Driver::start() {
@@ -183,16 +175,11 @@ void Driver::StartHealthExpansion() { start_routine(HealthExpansion()); }
 Routine Driver::HealthExpansion() {
     HealthParticlestransform->game_object().set_active(true);
     co_await seconds(0.1f);
-    for (float timer = 0; timer < 0.2f;) {
-        timer += engine().time().delta();
-        HealthParticlestransform->set_local_scale(glm::vec3(lerp(0, 8, timer / 0.2f)));
-        co_await next_frame();
-    }
-    for (float timer = 0; timer < 0.5f;) {
-        timer += engine().time().delta();
-        HealthParticlestransform->set_local_scale(glm::vec3(lerp(8, 0, 2 * timer)));
-        co_await next_frame();
-    }
+    auto scale = [this](float from, float to) {
+        return [this, from, to](float t) { HealthParticlestransform->set_local_scale(glm::vec3(lerp(from, to, t))); };
+    };
+    co_await tween(0.2f, scale(0, 8));
+    co_await tween(0.5f, scale(8, 0));
     HealthParticlestransform->game_object().set_active(false);
 }
 
