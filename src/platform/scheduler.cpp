@@ -21,6 +21,12 @@ std::string what_of(const std::exception_ptr& error) {
     }
     return "routine failed";
 }
+
+Routine::Awaiter awaiting(Wait w) {
+    Routine::Awaiter a;
+    a.wait = std::move(w);
+    return a;
+}
 }  // namespace
 
 // ---- awaiting ----
@@ -30,32 +36,32 @@ Routine::Awaiter Routine::promise_type::await_transform(GameSeconds s) {
     w.kind = Wait::Kind::game_seconds;
     w.until = scheduler->game_clock() + s.value;
     w.frame = scheduler->frame();
-    return {std::move(w)};
+    return awaiting(std::move(w));
 }
 Routine::Awaiter Routine::promise_type::await_transform(RealSeconds s) {
     Wait w;
     w.kind = Wait::Kind::real_seconds;
     w.until = scheduler->real_clock() + s.value;
     w.frame = scheduler->frame();
-    return {std::move(w)};
+    return awaiting(std::move(w));
 }
 Routine::Awaiter Routine::promise_type::await_transform(FrameCount f) {
     Wait w;
     w.kind = Wait::Kind::frames;
     w.frame = scheduler->frame() + static_cast<std::uint64_t>(std::max(f.value, 1));
-    return {std::move(w)};
+    return awaiting(std::move(w));
 }
 Routine::Awaiter Routine::promise_type::await_transform(FixedStepWait) {
     Wait w;
     w.kind = Wait::Kind::fixed_step;
     w.frame = scheduler->fixed_passes();
-    return {std::move(w)};
+    return awaiting(std::move(w));
 }
 Routine::Awaiter Routine::promise_type::await_transform(Until u) {
     Wait w;
     w.kind = Wait::Kind::until;
     w.condition = std::move(u.condition);
-    return {std::move(w)};
+    return awaiting(std::move(w));
 }
 Routine::Awaiter Routine::promise_type::await_transform(Tween t) {
     Wait w;
@@ -63,13 +69,13 @@ Routine::Awaiter Routine::promise_type::await_transform(Tween t) {
     w.duration = t.duration;
     w.step = std::move(t.step);
     w.real_time = t.real_time;
-    return {std::move(w)};
+    return awaiting(std::move(w));
 }
 Routine::Awaiter Routine::promise_type::await_transform(RoutineHandle h) {
     Wait w;
     w.kind = Wait::Kind::routine;
     w.routine = h.id();
-    return {std::move(w)};
+    return awaiting(std::move(w));
 }
 Routine::Awaiter Routine::promise_type::await_transform(Routine&& child) {
     Awaiter a;
@@ -160,6 +166,8 @@ Scheduler::Scheduler(Clocks clocks, ErrorSink on_error, DestroySink on_destroy)
 Scheduler::~Scheduler() { clear(); }
 
 std::uint64_t Scheduler::add(Entry e) {
+    // Entries started and stopped many times between frames must not pile up.
+    if (dead_ > 64 && dead_ * 2 > entries_.size()) compact();
     e.id = next_id_++;
     by_owner_[e.owner_ptr].push_back(e.id);
     entries_.push_back(std::move(e));
@@ -396,14 +404,18 @@ void Scheduler::run_routines(Phase phase) {
 
 void Scheduler::run_fixed() {
     ++fixed_passes_;
+    ++passes_;
     run_routines(Phase::fixed);
+    --passes_;
     compact();
 }
 
 void Scheduler::run_frame() {
+    ++passes_;
     run_routines(Phase::frame);
     run_calls();
     run_destroys();
+    --passes_;
     compact();
 }
 
@@ -484,7 +496,7 @@ void Scheduler::run_destroys() {
 }
 
 void Scheduler::compact() {
-    if (depth_ > 0 || dead_ == 0) return;
+    if (depth_ > 0 || passes_ > 0 || dead_ == 0) return;
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
     dead_ = 0;
 }

@@ -117,7 +117,8 @@ private:
     std::unordered_map<const Object*, std::vector<std::uint64_t>> by_owner_;
     std::uint64_t next_id_ = 1;
     std::size_t dead_ = 0;
-    int depth_ = 0;
+    int depth_ = 0;   // routines on the stack
+    int passes_ = 0;  // passes walking the list: it keeps its places until they end
 };
 
 }  // namespace qx
