@@ -237,6 +237,7 @@ void Scheduler::stop(std::uint64_t id) {
 }
 
 void Scheduler::stop_routines_of(const Component* owner) {
+    if (by_owner_.empty()) return;  // pooled objects switch on and off where nothing waits
     auto it = by_owner_.find(owner);
     if (it == by_owner_.end()) return;
     const std::vector<std::uint64_t> ids = it->second;
@@ -246,6 +247,7 @@ void Scheduler::stop_routines_of(const Component* owner) {
 }
 
 void Scheduler::drop_owned_by(const Object* owner) {
+    if (by_owner_.empty()) return;
     auto it = by_owner_.find(owner);
     if (it == by_owner_.end()) return;
     const std::vector<std::uint64_t> ids = it->second;
