@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/reflection.hpp"
 #include "foundation/pool_containers.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

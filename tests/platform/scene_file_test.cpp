@@ -1,7 +1,7 @@
 // Scene and prefab files: what loads, and how a broken file is reported without loading.
+#include "platform/scene_manager.hpp"
 #include "temp_assets.hpp"
 #include "test_world.hpp"
-#include "platform/scene_manager.hpp"
 
 namespace qx {
 namespace {

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reflection.hpp"
 #include "platform/animation/animation_clip.hpp"
 #include "platform/live_list.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reflection.hpp"
 #include "platform/asset_file.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reflection.hpp"
 #include "platform/animation/animation.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

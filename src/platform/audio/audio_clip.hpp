@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reflection.hpp"
 #include "platform/asset_file.hpp"
 #include "platform/audio/synth.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/reflection.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/live_list.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

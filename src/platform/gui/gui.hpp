@@ -11,8 +11,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/reflection.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 #include "platform/ui/draw_command.hpp"
 
 namespace qx {

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/reflection.hpp"
 #include "platform/engine.hpp"
 #include "platform/enum_codec.hpp"
 #include "platform/live_list.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/reflection.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

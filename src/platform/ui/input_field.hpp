@@ -4,8 +4,8 @@
 // else, ends the edit.
 #include <string>
 
-#include "platform/reflection.hpp"
 #include "platform/enum_codec.hpp"
+#include "platform/reflection.hpp"
 #include "platform/ui/selectable.hpp"
 
 namespace qx {
