@@ -6,6 +6,7 @@
 #include "combat/plane.hpp"
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
+#include "foundation/scene_lists.hpp"
 #include "platform/engine.hpp"
 #include "platform/math.hpp"
 #include "platform/prefs.hpp"
@@ -42,6 +43,7 @@ void update_direction_gains(float v, float& speed_inversion, float& pitch_invers
 void Driver::SpeedSlider(float value) {
     if (!operate) return;
     trainspeed = value > 2 || value < -2 ? value : 0;  // a dead band of 2 around the middle
+    if (trainspeed * static_cast<float>(buffer_block) > 0) trainspeed = 0;  // against a buffer stop: only back out
 }
 
 void Driver::GogoStart() {
@@ -56,7 +58,7 @@ Routine Driver::PauseTime() {
     trainspeed = 0;
     operate = false;
     co_await seconds(2);
-    operate = true;
+    if (!FinishUpBool) operate = true;  // a level that ended meanwhile keeps the control off
 }
 
 Routine Driver::ScaleTime(float start, float end, float time) {
@@ -73,6 +75,11 @@ Routine Driver::ScaleTime(float start, float end, float time) {
 }
 
 void Driver::start() {
+    if (TrailersPositive.empty() || !TrailersPositive[0]) {
+        // Said once here rather than at every physics step.
+        engine().report_error(this, "start", "TrailersPositive has no locomotive body at element 0: the train cannot run");
+        set_enabled(false);
+    }
     if (isTrainBot) {
         if (botTrain) botTrain->set_active(true);
         if (StarterTrain) engine().destroy(*StarterTrain);
@@ -119,7 +126,7 @@ void Driver::fixed_update() {
 
     drop_absent_wagons(TrailersPositive, GapsPositive);
 
-    Rigidbody& loco = *TrailersPositive.at(0);
+    Rigidbody& loco = *element(TrailersPositive, 0, "TrailersPositive");
     loco.move_position(transform().position() + transform().forward() * dt * v);
     if (PosNo < 2) return;
 
@@ -174,17 +181,20 @@ void Driver::silence_enemy_trains() {
 }
 
 Routine Driver::finishingUpWin() {
-    selectedApplause = Applauses.at(static_cast<std::size_t>(engine().random().range(0, static_cast<int>(Applauses.size()))));
-    applauseSource->clip = selectedApplause;
-    co_await next_frame();
-    applauseSource->play();
-    co_await silence_guns(TrainAimGuns);
-
+    // The win is stored before anything that scene content can break, such as the applause.
     Prefs& prefs = engine().prefs();
     prefs.set_int(level_won_key(sceneName), 1);
     tmpL = engine().build_index();
     prefs.set_int(level_flag_key(tmpL - 1), 1);
     engine().log().info(level_flag_key(tmpL - 1));
+
+    engine().guarded(*this, "finishingUpWin", [this] {
+        selectedApplause = random_element(Applauses, engine().random(), "Applauses");
+        applauseSource->clip = selectedApplause;
+    });
+    co_await next_frame();
+    if (applauseSource && applauseSource->clip) applauseSource->play();
+    co_await silence_guns(TrainAimGuns);
 
     co_await seconds(3);
     silence_enemy_trains();

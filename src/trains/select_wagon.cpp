@@ -1,13 +1,14 @@
 #include "trains/select_wagon.hpp"
 
+#include "foundation/scene_lists.hpp"
 #include "platform/engine.hpp"
 
 namespace qx {
 
 void SelectWagon::start() {
-    wagon = wagons.at(static_cast<std::size_t>(engine().random().range(0, static_cast<int>(wagons.size()))));
+    wagon = random_element(wagons, engine().random(), "wagons");
     for (const Ref<GameObject>& w : wagons) {
-        if (!(w == wagon)) w->set_active(false);
+        if (w && !(w == wagon)) w->set_active(false);
     }
 }
 
