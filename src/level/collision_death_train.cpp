@@ -1,5 +1,7 @@
 #include "level/collision_death_train.hpp"
 
+#include <algorithm>
+
 #include "foundation/literals.hpp"
 #include "level/audio_death_manager_script.hpp"
 #include "platform/engine.hpp"
@@ -25,6 +27,8 @@ void CollisionDeathTrain::start() {
 
 void CollisionDeathTrain::on_trigger_enter(Collider& other) {
     if (!is_enemy_vehicle_tag(other.tag())) return;
+    if (std::find(crashed_.begin(), crashed_.end(), &other) != crashed_.end()) return;
+    crashed_.emplace_back(other);
     if (Rigidbody* body = other.attached_rigidbody()) engine().destroy(*body);
     for (const Ref<Rigidbody>& b : driver->TrailersPositive) {
         if (b) b->set_use_gravity(false);

@@ -21,6 +21,11 @@ public:
     void on_trigger_enter(Collider& other) override;
 
     static void describe(Schema<CollisionDeathTrain>& s);
+
+private:
+    // Taking a vehicle's body away makes its collider leave and enter again on a body of its
+    // own; that is the same crash, not a second one.
+    std::vector<Ref<Collider>> crashed_;
 };
 
 // The tags of the enemy's vehicles: locomotives, both kinds of wagon and road vehicles.
