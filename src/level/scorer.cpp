@@ -3,7 +3,6 @@
 #include "effects/spray.hpp"
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
-#include "foundation/scene_lists.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/prefs.hpp"
 #include "trains/driver.hpp"
@@ -46,7 +45,7 @@ Routine Scorer::EndGame() {
     }
     engine().guarded(*this, "EndGame", [this] {
         require(get_component<AudioSource>(), "an audio source on " + game_object().path())
-            .play_one_shot(random_element(applause, engine().random(), "applause"));
+            .play_one_shot(require_at(applause, engine().random().range(0, static_cast<int>(applause.size())), "applause"));
     });
     engine().guarded(*this, "EndGame", [this] { finale->cutGUI = true; });  // the train coasts to a stop
     gos.clear();

@@ -6,7 +6,6 @@
 #include "combat/plane.hpp"
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
-#include "foundation/scene_lists.hpp"
 #include "platform/engine.hpp"
 #include "platform/math.hpp"
 #include "platform/prefs.hpp"
@@ -126,7 +125,7 @@ void Driver::fixed_update() {
 
     drop_absent_wagons(TrailersPositive, GapsPositive);
 
-    Rigidbody& loco = *element(TrailersPositive, 0, "TrailersPositive");
+    Rigidbody& loco = *require_at(TrailersPositive, 0, "TrailersPositive");
     loco.move_position(transform().position() + transform().forward() * dt * v);
     if (PosNo < 2) return;
 
@@ -189,7 +188,7 @@ Routine Driver::finishingUpWin() {
     engine().log().info(level_flag_key(tmpL - 1));
 
     engine().guarded(*this, "finishingUpWin", [this] {
-        selectedApplause = random_element(Applauses, engine().random(), "Applauses");
+        selectedApplause = require_at(Applauses, engine().random().range(0, static_cast<int>(Applauses.size())), "Applauses");
         applauseSource->clip = selectedApplause;
     });
     co_await next_frame();

@@ -1,12 +1,11 @@
 #include "trains/select_wagon.hpp"
 
-#include "foundation/scene_lists.hpp"
 #include "platform/engine.hpp"
 
 namespace qx {
 
 void SelectWagon::start() {
-    wagon = random_element(wagons, engine().random(), "wagons");
+    wagon = require_at(wagons, engine().random().range(0, static_cast<int>(wagons.size())), "wagons");
     for (const Ref<GameObject>& w : wagons) {
         if (w && !(w == wagon)) w->set_active(false);
     }

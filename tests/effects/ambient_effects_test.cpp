@@ -108,7 +108,7 @@ TEST_F(AmbientEffects, SkyAndAmbientLight) {
     const MaterialRef& chosen = engine.system<RenderSettings>().skybox();
     EXPECT_TRUE(chosen == a || chosen == b);
     EXPECT_EQ(engine.system<RenderSettings>().ambient(), Color(0.2f, 0.2f, 0.2f, 1));
-    EXPECT_TRUE(logged("NoSky: RandomSkybox.start: missing element 0 of skyboxes (the list is empty)"));
+    EXPECT_TRUE(logged("NoSky: RandomSkybox.start: missing skyboxes[0]: the list has 0 entries"));
 }
 
 TEST_F(AmbientEffects, BackgroundKeepsFourToThree) {

@@ -138,7 +138,7 @@ TEST_F(Intersections, SelectWagonKeepsOneModelAndNamesAnEmptyList) {
     for (GameObject* m : models) shown += m->active_self();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(wagon.get_component<SelectWagon>()->wagon->active_self());
-    EXPECT_TRUE(logged("Bare: SelectWagon.start: missing element 0 of wagons (the list is empty)"));
+    EXPECT_TRUE(logged("Bare: SelectWagon.start: missing wagons[0]: the list has 0 entries"));
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(LevelEnding, WinIsStoredAndShownWithoutApplause) {
         const char* error;
     };
     const Case cases[] = {
-        {"no applause clips", [](Driver& d) { d.Applauses.clear(); }, "missing element 0 of Applauses (the list is empty)"},
+        {"no applause clips", [](Driver& d) { d.Applauses.clear(); }, "missing Applauses[0]: the list has 0 entries"},
         {"no applause source", [](Driver& d) { d.applauseSource = nullptr; }, "missing reference to AudioSource"},
     };
     Driver& d = *rig.train;
