@@ -1,5 +1,7 @@
 #include "level/scorer.hpp"
 
+#include <algorithm>
+
 #include "effects/spray.hpp"
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
@@ -89,7 +91,10 @@ void Scorer::on_gui(Gui& gui) {
         for (int k = 0; k < N; ++k) gui.button(slot(k), "", StarGUI);
         const Rect complete{static_cast<float>(W / 4), static_cast<float>(landscape ? H / 4 : W / 4), static_cast<float>(W / 2),
                             static_cast<float>(W / 8)};
-        if (gui.button(complete, "Level Complete!", CompleteGUI)) engine().load_scene(scenes::Menu);
+        // The button is sized from the screen, so its text is too: the style's size at most.
+        GuiStyle style = CompleteGUI;
+        style.font_size = std::min(style.font_size, static_cast<int>(complete.height * 0.4f));
+        if (gui.button(complete, "Level Complete!", style)) engine().load_scene(scenes::Menu);
     }
 }
 
