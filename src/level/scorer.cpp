@@ -1,6 +1,7 @@
 #include "level/scorer.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "effects/spray.hpp"
 #include "foundation/literals.hpp"
@@ -12,11 +13,24 @@
 
 namespace qx {
 
+namespace {
+
+// The row for a difficulty level: stars needed, the size divisors for landscape and portrait,
+// and whether the empty slots show in portrait. None outside 0 to 4.
+struct StarRow {
+    int length;
+    float landscape;
+    float portrait;
+    bool empty_slots_in_portrait;
+};
+
 std::optional<StarRow> star_row(int difficulty_level) {
     static constexpr StarRow rows[] = {{5, 6, 7.3f, true}, {3, 6, 7.3f, false}, {5, 6, 7.3f, true}, {7, 8, 12, true}, {9, 10, 12, true}};
     if (difficulty_level < 0 || difficulty_level > 4) return std::nullopt;
     return rows[difficulty_level];
 }
+
+}  // namespace
 
 void Scorer::awake() { engine().system<Gui>(); }  // the row is drawn in the immediate-mode GUI
 

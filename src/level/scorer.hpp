@@ -2,7 +2,6 @@
 // The row of stars along the top edge of the screen, in the immediate-mode GUI, and the
 // end-of-level sequence when the row is full: the trains halt, applause, the completion record,
 // sprays, the full row blinking ever faster with "Level Complete!", and the menu 10 s later.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,15 +42,5 @@ public:
 
     static void describe(Schema<Scorer>& s);
 };
-
-// The row for a difficulty level: stars needed, the size divisors for landscape and portrait,
-// and whether the empty slots show in portrait. None outside 0 to 4.
-struct StarRow {
-    int length;
-    float landscape;
-    float portrait;
-    bool empty_slots_in_portrait;
-};
-std::optional<StarRow> star_row(int difficulty_level);
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 #include "level/skull_death.hpp"
 
 #include "foundation/literals.hpp"
+#include "level/collision_death_train.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics/components.hpp"
 #include "trains/animated_switch_2way.hpp"
@@ -36,9 +37,7 @@ void SkullDeath::start() {
 void SkullDeath::on_trigger_enter(Collider& other) {
     GameObject& go = other.game_object();
     if (go.compare_tag(tags::GoodTrain) || go.compare_tag(tags::Trailer)) player_train();
-    else if (go.compare_tag(tags::DeathTrain) || go.compare_tag(tags::DeathWagon) || go.compare_tag(tags::DeathCar) ||
-             go.compare_tag(tags::DeathWagon_first))
-        enemy_vehicle(go);
+    else if (is_enemy_vehicle_tag(go.tag())) enemy_vehicle(go);
 }
 
 void SkullDeath::player_train() {

@@ -7,10 +7,14 @@
 
 namespace qx {
 
+namespace {
+
 bool is_bullet_tag(std::string_view tag) {
     return tag == tags::bullet || tag == tags::bullet1 || tag == tags::bullet2 || tag == tags::bullet3 || tag == tags::bullet4 ||
            tag == tags::bullet5;
 }
+
+}  // namespace
 
 void TerrainCollision::on_collision_enter(const Collision& collision) {
     GameObject& other = require(collision.game_object, "the object that struck the ground");

@@ -11,6 +11,4 @@ public:
     static void describe(Schema<TerrainCollision>&) {}
 };
 
-bool is_bullet_tag(std::string_view tag);
-
 }  // namespace qx
