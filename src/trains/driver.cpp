@@ -30,6 +30,7 @@ void update_direction_gains(float v, float& speed_inversion, float& pitch_invers
 void Driver::SpeedSlider(float value) {
     if (!operate) return;
     trainspeed = value > 2 || value < -2 ? value : 0;  // a dead band of 2 around the middle
+    if (trainspeed * static_cast<float>(buffer_block) > 0) trainspeed = 0;  // against a buffer stop: only back out
 }
 
 void Driver::GogoStart() {
@@ -44,7 +45,7 @@ Routine Driver::PauseTime() {
     trainspeed = 0;
     operate = false;
     co_await seconds(2);
-    operate = true;
+    if (!FinishUpBool) operate = true;  // a level that ended meanwhile keeps the control off
 }
 
 Routine Driver::ScaleTime(float start, float end, float time) {
@@ -53,6 +54,11 @@ Routine Driver::ScaleTime(float start, float end, float time) {
 }
 
 void Driver::start() {
+    if (TrailersPositive.empty() || !TrailersPositive[0]) {
+        // Said once here rather than at every physics step.
+        engine().report_error(this, "start", "TrailersPositive has no locomotive body at element 0: the train cannot run");
+        set_enabled(false);
+    }
     if (isTrainBot) {
         if (botTrain) botTrain->set_active(true);
         if (StarterTrain) engine().destroy(*StarterTrain);
@@ -142,17 +148,20 @@ void Driver::silence_enemy_trains() {
 }
 
 Routine Driver::finishingUpWin() {
-    selectedApplause = require_at(Applauses, engine().random().range(0, static_cast<int>(Applauses.size())), "Applauses");
-    applauseSource->clip = selectedApplause;
-    co_await next_frame();
-    applauseSource->play();
-    co_await silence_guns(TrainAimGuns);
-
+    // The win is stored before anything that scene content can break, such as the applause.
     Prefs& prefs = engine().prefs();
     prefs.set_int(level_won_key(sceneName), 1);
     tmpL = engine().build_index();
     prefs.set_int(level_flag_key(tmpL - 1), 1);
     engine().log().info(level_flag_key(tmpL - 1));
+
+    engine().guarded(*this, "finishingUpWin", [this] {
+        selectedApplause = require_at(Applauses, engine().random().range(0, static_cast<int>(Applauses.size())), "Applauses");
+        applauseSource->clip = selectedApplause;
+    });
+    co_await next_frame();
+    if (applauseSource && applauseSource->clip) applauseSource->play();
+    co_await silence_guns(TrainAimGuns);
 
     co_await seconds(3);
     silence_enemy_trains();

@@ -48,6 +48,9 @@ public:
     bool isTrainBot = false;
     Ref<GameObject> StarterTrain;
     Ref<GameObject> botTrain;
+    // Set by a buffer stop the train stands against: 1 while it blocks running forwards, -1
+    // backwards. The speed control then only runs the train the other way.
+    int buffer_block = 0;
 
     // The on-screen controls.
     void SpeedSlider(float value);

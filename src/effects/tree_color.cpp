@@ -1,0 +1,12 @@
+#include "effects/tree_color.hpp"
+
+#include "effects/random_color.hpp"
+
+namespace qx {
+
+void TreeColor::start() {
+    MainColor = hsv_to_rgb(engine().random().range(0.1f, 0.35f), 1, 1);
+    paint(*this, MainColor);
+}
+
+}  // namespace qx
