@@ -1,6 +1,7 @@
 #include "effects/tree_color.hpp"
 
 #include "effects/random_color.hpp"
+#include "platform/engine.hpp"
 
 namespace qx {
 
