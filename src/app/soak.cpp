@@ -13,6 +13,7 @@
 #include "platform/log.hpp"
 #include "platform/physics/components.hpp"
 #include "platform/random.hpp"
+#include "platform/scene_list.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/ui_system.hpp"

@@ -139,7 +139,7 @@ GameObject* SceneBuilder::build_one(const Json& j, Transform* parent, const std:
         std::string err;
         GameObject* tmpl = engine_.prefab(j["prefab"].get<std::string>(), &err);
         if (!tmpl) return fail(where(), "prefab: " + err), nullptr;
-        go = &engine_.clone(*tmpl, parent);
+        go = &engine_.world().clone(*tmpl, parent);
         if (!name.empty()) go->name = name;
     } else {
         if (name.empty()) return fail(where(), "name: every object needs one"), nullptr;
@@ -156,7 +156,6 @@ GameObject* SceneBuilder::build_one(const Json& j, Transform* parent, const std:
 }
 
 bool SceneBuilder::apply_common(GameObject& go, const Json& j) {
-    LoadContext& ctx = *this;
     if (j.contains("tag")) {
         if (!j["tag"].is_string() || j["tag"].get<std::string>().empty()) return fail(go, "tag: expected a non-empty text");
         go.set_tag(j["tag"].get<std::string>());
@@ -330,11 +329,14 @@ GameObject* SceneBuilder::find_object(std::string_view path, std::string& error)
     return t ? &t->game_object() : nullptr;
 }
 
+SceneFileLoader::SceneFileLoader(Engine& engine) : engine_(engine), before_(engine.scenes().mark()) {}
+
 SceneFileLoader::~SceneFileLoader() {
     if (committed_) return;
     for (const auto& ref : staged_) {
-        if (GameObject* go = ref.get()) engine_.free_object(*go);
+        if (GameObject* go = ref.get()) engine_.world().free_object(*go);
     }
+    engine_.scenes().roll_back(before_);
 }
 
 bool SceneFileLoader::stage(const std::string& file, std::string& error) {
@@ -381,12 +383,12 @@ bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::st
         const Json& o = objects[i];
         std::string where = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
                                                                                          : "objects[" + std::to_string(i) + "]";
-        GameObject* go = builder.build(o, &engine_.staging_->transform(), where);
+        GameObject* go = builder.build(o, &engine_.world().staging().transform(), where);
         if (go) staged_.emplace_back(*go);
         if (!go) {
             error = builder.error();
             // The object may be half built: it is the newest below the staging holder.
-            const auto& below = engine_.staging_->transform().children();
+            const auto& below = engine_.world().staging().transform().children();
             if (below.size() > staged_.size()) staged_.emplace_back(below.back()->game_object());
             return false;
         }
@@ -403,19 +405,13 @@ bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::st
 
 void SceneFileLoader::commit() {
     committed_ = true;
-    engine_.settings_ = std::move(staged_settings_);
-    for (std::size_t i = 0; i < engine_.systems_.size(); ++i) engine_.systems_[i].second->scene_settings_loaded();
+    engine_.scenes().settings_ = std::move(staged_settings_);
+    engine_.systems().each([](EngineSystem& s) { s.scene_settings_loaded(); });
     std::vector<GameObject*> tops;
     for (const auto& ref : staged_) {
-        GameObject* go = ref.get();
-        if (!go) continue;
-        go->transform().parent_ = nullptr;
-        engine_.roots_.push_back(go);
-        tops.push_back(go);
+        if (GameObject* go = ref.get()) tops.push_back(go);
     }
-    // In one pass: one erase per object would make a large scene load in quadratic time.
-    std::erase_if(engine_.staging_->transform_->children_, [](const Transform* t) { return t->parent_ == nullptr; });
-    engine_.refresh_activation(tops);
+    engine_.world().adopt(tops);
 }
 
 GameObject* SceneFileLoader::load_prefab(Engine& engine, const std::string& file, std::string& error) {
@@ -433,7 +429,7 @@ GameObject* SceneFileLoader::load_prefab(Engine& engine, const std::string& file
     if (!root && !engine.template_holder().transform().children().empty()) {
         root = &engine.template_holder().transform().children().back()->game_object();
     }
-    if (root) engine.free_object(*root);
+    if (root) engine.world().free_object(*root);
     return nullptr;
 }
 
