@@ -354,6 +354,7 @@ int run_cli(int argc, char** argv) {
     }
     if (soak_cmd->parsed()) {
         ArgumentCheck check("soak", soak_cmd);
+        for (const std::string& scene : soak.scenes) check.not_empty("--scene", scene, "a scene name");
         check.not_empty("--assets", soak.assets, "a folder of the game's assets");
         check.assets(soak.assets);
         check.number("--seconds", soak_args.seconds, 0, false, max_run_seconds, "seconds", soak.seconds);

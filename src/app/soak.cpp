@@ -152,7 +152,8 @@ int run_soak(const SoakOptions& o, std::vector<SoakScene>& results, std::ostream
     int code = 0;
     const double dt = 1.0 / o.fps;
     const long budget = std::max(1L, std::lround(o.seconds * o.fps));
-    for (const std::string& name : scenes) {
+    for (std::size_t index = 0; index < scenes.size(); ++index) {
+        const std::string& name = scenes[index];
         SoakScene r;
         r.scene = name;
         // A child who quits the game starts it again, in a fresh engine, until the time is up.
@@ -165,7 +166,7 @@ int run_soak(const SoakOptions& o, std::vector<SoakScene>& results, std::ostream
                 break;
             }
             const float depth = fallout_depth(engine, o.fallout_margin);
-            Monkey monkey(engine, o.seed * 7919 + results.size() * 131 + static_cast<std::uint64_t>(start));
+            Monkey monkey(engine, o.seed * 7919 + index * 131 + static_cast<std::uint64_t>(start));
             const std::size_t errors = engine.log().count(LogLevel::error);
             while (r.frames < budget && r.fault.empty() && !engine.app().quit_requested()) {
                 r.actions += monkey.act();

@@ -162,6 +162,12 @@ TEST(CommandLine, ArgumentsAreCheckedBeforeTheRun) {
         // A number too large for a double in a script is a message, not an abort.
         {sim + "--seconds 1 --script " + tmp.file("huge.json"), 1,
          "quorlex sim: " + tmp.file("huge.json") + ": line 1, column 9: the number 1e400 is out of range"},
+        {"soak --seconds nan", 2,
+         "quorlex soak: --seconds: expected a number of seconds above 0 and at most 1000000, got \"nan\""},
+        {"soak --scene ''", 2, "quorlex soak: --scene: expected a scene name, got \"\""},
+        {"soak --scene Nowhere --seconds 1 --assets " + tmp.path(), 1,
+         "soak: Nowhere, 0 frames, 0 s of game time, 0 actions: cannot load: unknown scene \"Nowhere\": it is not in " +
+             tmp.path() + "/scene_list.json"},
         // Less than a frame still runs one.
         {sim + "--seconds 0.001", 0, "sim: Sandbox, 1 frames, 0.0166667 s of game time, 0 errors"},
     };
