@@ -67,7 +67,19 @@ void Transform::mark_dirty() {
     stamp_ = ++next_stamp;
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
-    for (Transform* c : children_) c->mark_dirty();
+    if (children_.empty()) return;
+    // Without recursion, as everything that walks a tree here: a tree may nest very deep. The
+    // list keeps its room, so moving objects allocates nothing frame after frame.
+    thread_local std::vector<Transform*> todo;
+    todo.assign(children_.begin(), children_.end());
+    while (!todo.empty()) {
+        Transform* t = todo.back();
+        todo.pop_back();
+        t->stamp_ = next_stamp;
+        if (t->dirty_) continue;
+        t->dirty_ = true;
+        todo.insert(todo.end(), t->children_.begin(), t->children_.end());
+    }
 }
 
 void Transform::set_local_position(glm::vec3 p) {
@@ -86,18 +98,36 @@ void Transform::set_local_scale(glm::vec3 s) {
 }
 
 const glm::mat4& Transform::local_to_world() const {
-    if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                          glm::scale(glm::mat4(1.0f), local_scale_);
-        world_ = parent_ ? parent_->local_to_world() * local : local;
-        dirty_ = false;
+    if (!dirty_) return world_;
+    const auto mend = [](const Transform& t) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.local_position_) * glm::mat4_cast(t.local_rotation_) *
+                                glm::scale(glm::mat4(1.0f), t.local_scale_);
+        t.world_ = t.parent_ ? t.parent_->world_ * local : local;
+        t.dirty_ = false;
+    };
+    if (!parent_ || !parent_->dirty_) {
+        mend(*this);
+        return world_;
     }
+    // Dirty ancestors are mended from the top down; above a clean one all are clean.
+    thread_local std::vector<const Transform*> chain;
+    chain.clear();
+    for (const Transform* t = this; t && t->dirty_; t = t->parent_) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) mend(**it);
     return world_;
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+glm::quat Transform::rotation() const {
+    glm::quat r = local_rotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) r = t->local_rotation_ * r;
+    return r;
+}
 
-glm::vec3 Transform::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_; }
+glm::vec3 Transform::lossy_scale() const {
+    glm::vec3 s = local_scale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s *= t->local_scale_;
+    return s;
+}
 
 void Transform::set_position(glm::vec3 p) {
     set_local_position(parent_ ? glm::vec3(parent_->world_to_local() * glm::vec4(p, 1)) : p);

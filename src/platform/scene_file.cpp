@@ -333,9 +333,11 @@ SceneFileLoader::SceneFileLoader(Engine& engine) : engine_(engine), before_(engi
 
 SceneFileLoader::~SceneFileLoader() {
     if (committed_) return;
+    std::vector<GameObject*> tops;
     for (const auto& ref : staged_) {
-        if (GameObject* go = ref.get()) engine_.world().free_object(*go);
+        if (GameObject* go = ref.get()) tops.push_back(go);
     }
+    engine_.world().free_objects(tops);
     engine_.scenes().roll_back(before_);
 }
 

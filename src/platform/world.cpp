@@ -60,7 +60,22 @@ GameObject& World::create_object(std::string name, Transform* parent) {
     return go;
 }
 
-GameObject& World::copy_tree(const GameObject& original, Transform* parent, RemapTable& remap) {
+GameObject& World::copy_tree(const GameObject& root, Transform* root_parent, RemapTable& remap) {
+    // In file order without recursion: a tree may nest as deep as a scene file does.
+    GameObject* top = nullptr;
+    std::vector<std::pair<const GameObject*, Transform*>> todo{{&root, root_parent}};
+    while (!todo.empty()) {
+        const auto [original, parent] = todo.back();
+        todo.pop_back();
+        GameObject& copy = copy_one(*original, parent, remap);
+        if (!top) top = &copy;
+        const auto& children = original->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) todo.emplace_back(&(*it)->game_object(), &copy.transform());
+    }
+    return *top;
+}
+
+GameObject& World::copy_one(const GameObject& original, Transform* parent, RemapTable& remap) {
     GameObject& copy = create_object(original.name, parent);
     copy.set_tag(original.tag_);
     copy.layer = original.layer;
@@ -83,7 +98,6 @@ GameObject& World::copy_tree(const GameObject& original, Transform* parent, Rema
         nc->enabled_ = c->enabled_;
         remap.add(c.get(), nc);
     }
-    for (const Transform* child : original.transform().children()) copy_tree(child->game_object(), &t, remap);
     return copy;
 }
 
@@ -311,20 +325,33 @@ void World::free_component(Component& c) {
 }
 
 void World::free_object(GameObject& top) {
-    std::vector<Ref<GameObject>> tree;
-    std::vector<GameObject*> stack{&top};
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        tree.emplace_back(*go);
-        const auto& kids = go->transform_->children_;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+    GameObject* t = &top;
+    free_objects({&t, 1});
+}
+
+void World::free_objects(std::span<GameObject* const> tops) {
+    // In passes over the whole batch: a scene of many objects unloads in linear time.
+    std::vector<Ref<GameObject>> tree, whole_tops;
+    std::vector<GameObject*> stack, deactivate;
+    for (GameObject* top : tops) {
+        if (top->freeing_) continue;  // inside a tree of this batch already
+        whole_tops.emplace_back(*top);
+        if (top->active_in_hierarchy_) {
+            top->active_self_ = false;
+            deactivate.push_back(top);
+        }
+        stack.assign(1, top);
+        while (!stack.empty()) {
+            GameObject* go = stack.back();
+            stack.pop_back();
+            if (go->freeing_ && go != top) continue;
+            go->freeing_ = true;
+            tree.emplace_back(*go);
+            const auto& kids = go->transform_->children_;
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+        }
     }
-    if (top.active_in_hierarchy_) {
-        top.active_self_ = false;
-        GameObject* t = &top;
-        refresh_activation({&t, 1});
-    }
+    refresh_activation(deactivate);
     for (const Ref<GameObject>& ref : tree) {
         GameObject* go = ref.get();
         if (!go) continue;
@@ -335,16 +362,30 @@ void World::free_object(GameObject& top) {
         }
         scheduler_.drop_owned_by(go);
     }
-    if (GameObject* t = tree.front().get()) {
-        Transform* parent = t->transform_->parent_;
-        if (parent) std::erase(parent->children_, t->transform_);
-        else std::erase(roots_, t);
+    bool from_roots = false;
+    std::vector<Transform*> parents;
+    for (const Ref<GameObject>& ref : whole_tops) {
+        GameObject* top = ref.get();
+        if (!top) continue;
+        if (Transform* parent = top->transform_->parent_) parents.push_back(parent);
+        else from_roots = true;
     }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    const auto dying = [](const GameObject* go) { return go->freeing_; };
+    if (from_roots) std::erase_if(roots_, dying);
+    for (Transform* parent : parents)
+        std::erase_if(parent->children_, [](const Transform* t) { return t->game_object().freeing_; });
+    std::vector<std::string> tags;
+    for (const Ref<GameObject>& ref : tree) {
+        const GameObject* go = ref.get();
+        if (go && std::find(tags.begin(), tags.end(), go->tag_) == tags.end()) tags.push_back(go->tag_);
+    }
+    for (const std::string& tag : tags) std::erase_if(by_tag_[tag], dying);
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* go = it->get();
         if (!go) continue;
         for (auto& c : go->components_) hook_list_remove(*c);
-        std::erase(by_tag_[go->tag_], go);
         std::size_t index = go->store_index_;
         if (index != store_.size() - 1) {
             std::swap(store_[index], store_.back());
@@ -363,17 +404,21 @@ void World::flush_destroys() {
         }
         auto objs = std::move(destroy_objects_);
         destroy_objects_.clear();
+        std::vector<GameObject*> tops;
         for (const auto& ref : objs) {
-            if (GameObject* go = ref.get()) free_object(*go);
+            if (GameObject* go = ref.get()) tops.push_back(go);
         }
+        free_objects(tops);
     }
 }
 
 void World::unload_scene() {
     flush_destroys();
-    for (GameObject* root : std::vector<GameObject*>(roots_)) {
-        if (!root->keep_on_load_) free_object(*root);
+    std::vector<GameObject*> tops;
+    for (GameObject* root : roots_) {
+        if (!root->keep_on_load_) tops.push_back(root);
     }
+    free_objects(tops);
     flush_destroys();
 }
 

@@ -46,6 +46,7 @@ public:
     void keep_on_scene_load(GameObject& go);
     // Frees an object and its tree now, with on_disable and on_destroy.
     void free_object(GameObject& go);
+    void free_objects(std::span<GameObject* const> tops);
 
     // Holders outside the scene: prefab templates, and objects a load or a copy is building.
     GameObject& template_holder() const { return *templates_; }
@@ -97,7 +98,8 @@ private:
     void hook_list_remove(Component& c);
     void compact_hook_list(std::size_t list);
     void free_component(Component& c);
-    GameObject& copy_tree(const GameObject& original, Transform* parent, RemapTable& remap);
+    GameObject& copy_tree(const GameObject& root, Transform* parent, RemapTable& remap);
+    GameObject& copy_one(const GameObject& original, Transform* parent, RemapTable& remap);  // without its children
     void set_tag(GameObject& go, std::string_view tag);
     void reparent(Transform& t, Transform* parent);
 

@@ -223,6 +223,12 @@ TEST_F(SceneFiles, DeeplyNestedChildrenLoadAndCopy) {
     ASSERT_EQ(leaf->game_object().name, "leaf");
     EXPECT_EQ(leaf->game_object().get_component<Widget>()->target.get(), &copy)
         << "a reference to the prefab's root points at the root of each copy";
+    // Moving the root moves the whole chain; the scene unloads as a whole.
+    copy.transform().set_position({0, 5, 0});
+    EXPECT_EQ(leaf->position(), glm::vec3(0, 5, 0));
+    assets.write("scenes/Other.json", R"({"objects": [{"name": "Alone"}]})");
+    ASSERT_TRUE(engine.load_scene_now("Other", &error)) << error;
+    EXPECT_EQ(engine.roots().size(), 1u);
 }
 
 TEST_F(SceneFiles, AFailedLoadLeavesLayersObjectsPrefabsAndHandlesAsTheyWere) {
