@@ -368,13 +368,16 @@ void Engine::run_starts() {
 
 // ---- named delayed calls ----
 
-void Engine::schedule_invoke(Behaviour& b, std::string_view operation, float delay, float interval) {
-    const OperationInfo* op = b.type_info() ? b.type_info()->operation(operation, 0) : nullptr;
+void Engine::schedule_invoke(Behaviour& b, std::string_view operation, float delay, float interval, Value arg) {
+    Value converted;
+    std::string error;
+    const OperationInfo* op = operation_for_call(b.type_info(), operation, arg, converted, error);
     if (!op) {
-        report_error(&b, "invoke", "no operation \"" + std::string(operation) + "\" without arguments to call by name");
+        report_error(&b, "invoke", error);
         return;
     }
-    invokes_.push_back({Ref<Behaviour>(b), op, time_.game_clock_ + delay, interval > 0 ? interval : 0, invoke_seq_++, false});
+    invokes_.push_back({Ref<Behaviour>(b), op, time_.game_clock_ + delay, interval > 0 ? interval : 0, invoke_seq_++, false,
+                        std::move(converted)});
 }
 
 void Engine::cancel_invoke(const Behaviour& b, std::string_view operation) {
@@ -403,7 +406,8 @@ void Engine::run_invokes() {
         const OperationInfo* op = inv.op;
         if (inv.interval > 0) inv.due += inv.interval;
         else inv.cancelled = true;
-        guarded(*b, op->name, [&] { op->call(*b, {}); });  // may add invokes: inv is not used after
+        const Value arg = inv.arg;  // the call may add invokes: inv is not used after
+        guarded(*b, op->name, [&] { call_operation(*op, *b, arg); });
     }
     std::erase_if(invokes_, [](const Invoke& inv) { return inv.cancelled; });
 }

@@ -143,7 +143,8 @@ public:
     S* find_system() const;
 
     // ---- named delayed calls ----
-    void schedule_invoke(Behaviour& b, std::string_view operation, float delay, float interval);
+    // arg is the operation's one argument; none (monostate) calls an operation without arguments.
+    void schedule_invoke(Behaviour& b, std::string_view operation, float delay, float interval, Value arg = {});
     void cancel_invoke(const Behaviour& b, std::string_view operation);  // empty: all of b's
     bool is_invoking(const Behaviour& b, std::string_view operation) const;
 
@@ -237,6 +238,7 @@ private:
         float interval;  // 0: once
         std::uint64_t seq;
         bool cancelled;
+        Value arg;  // monostate: the operation takes none
     };
     std::vector<Invoke> invokes_;
     std::uint64_t invoke_seq_ = 0;
