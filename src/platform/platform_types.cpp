@@ -1,6 +1,7 @@
 #include "platform/animation/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/camera.hpp"
+#include "platform/nav/navigation.hpp"
 #include "platform/particles/particle_system.hpp"
 #include "platform/physics/components.hpp"
 #include "platform/reflection.hpp"
@@ -27,6 +28,8 @@ void register_platform_types(Registry& r) {
     r.add<TerrainCollider, Collider>("TerrainCollider");
     r.add<ConstantForce>("ConstantForce");
     r.add<Rail>("Rail");
+    r.add<NavMeshSource>("NavMeshSource");
+    r.add<NavMeshAgent>("NavMeshAgent");
     r.add<AudioSource>("AudioSource");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<Animation>("Animation");
