@@ -1,7 +1,19 @@
 #include "foundation/game_types.hpp"
 
+#include "cameras/add_target.hpp"
+#include "cameras/camera_opacity.hpp"
+#include "cameras/car_smooth_follow.hpp"
+#include "cameras/car_smooth_follow_static.hpp"
 #include "cameras/center_marker.hpp"
+#include "cameras/look_at.hpp"
 #include "cameras/look_at_ortho.hpp"
+#include "cameras/look_at_over.hpp"
+#include "cameras/look_at_static.hpp"
+#include "cameras/look_at_zoom.hpp"
+#include "cameras/simple_camera_rotator.hpp"
+#include "cameras/sphere_smooth_follow.hpp"
+#include "cameras/touch_look.hpp"
+#include "cameras/touch_look_limited.hpp"
 #include "combat/aim_gun.hpp"
 #include "combat/force_field.hpp"
 #include "combat/health.hpp"
@@ -39,11 +51,15 @@ namespace qx {
 void register_game_types() {
     static const bool once = [] {
         Registry& r = Registry::global();
+        r.add<AddTarget>("AddTarget");
         r.add<AimGun>("AimGun");
         r.add<AnimatedSwitch2way>("AnimatedSwitch2way");
         r.add<AnimatedSwitch3way>("AnimatedSwitch3way");
         r.add<AnimatedSwitch4way>("AnimatedSwitch4way");
+        r.add<CameraOpacity>("CameraOpacity");
         r.add<CarAnimation>("CarAnimation");
+        r.add<CarSmoothFollow>("CarSmoothFollow");
+        r.add<CarSmoothFollowStatic>("CarSmoothFollowStatic");
         r.add<CenterMarker>("CenterMarker");
         r.add<DeactivateRotationalCorrector>("DeactivateRotationalCorrector");
         r.add<Driver>("Driver");
@@ -54,7 +70,11 @@ void register_game_types() {
         r.add<instantiation1>("instantiation1");
         r.add<IntersectionControl>("IntersectionControl");
         r.add<IntersectionWaitZone>("IntersectionWaitZone");
+        r.add<LookAt>("LookAt");
         r.add<LookAtOrtho>("LookAtOrtho");
+        r.add<LookAtOver>("LookAtOver");
+        r.add<LookAtStatic>("LookAtStatic");
+        r.add<LookAtZoom>("LookAtZoom");
         r.add<ObjectPooler>("ObjectPooler");
         r.add<OpenBridge>("OpenBridge");
         r.add<Plane>("Plane");
@@ -64,9 +84,13 @@ void register_game_types() {
         r.add<RotateObject>("RotateObject");
         r.add<Scorer>("Scorer");
         r.add<SelectWagon>("SelectWagon");
+        r.add<SimpleCameraRotator>("SimpleCameraRotator");
+        r.add<SphereSmoothFollow>("SphereSmoothFollow");
         r.add<Spray>("Spray");
         r.add<SwitchCameras1>("SwitchCameras1");
         r.add<SwitchSender1>("SwitchSender1");
+        r.add<TouchLook>("TouchLook");
+        r.add<TouchLookLimited, TouchLook>("TouchLookLimited");
         r.add<TowerManager>("TowerManager");
         r.add<TowerResetter>("TowerResetter");
         r.add<TrailerSkullDeath>("TrailerSkullDeath");
