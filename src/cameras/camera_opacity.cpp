@@ -16,8 +16,8 @@ MeshRenderer& renderer_of(GameObject* f) {
 
 void CameraOpacity::start() {
     player = Ref<GameObject>(engine().find_with_tag(tags::GoodTrain));
-    shaderDifuse = find_shader(shader_names::ToonBasic);
-    shaderTransparent = find_shader(shader_names::TransparentDiffuse);
+    shaderDifuse = find_shader(shaders::ToonBasic);
+    shaderTransparent = find_shader(shaders::TransparentDiffuse);
     PerspCam = Ref<Camera>(get_component<Camera>());
 }
 

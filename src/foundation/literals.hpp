@@ -100,10 +100,10 @@ inline constexpr std::string_view ALPHABLEND_ON = "_ALPHABLEND_ON";
 inline constexpr std::string_view ALPHAPREMULTIPLY_ON = "_ALPHAPREMULTIPLY_ON";
 }  // namespace keywords
 
-namespace shader_names {  // not "shaders": the engine lists its shaders with qx::shaders()
+namespace shaders {
 inline constexpr std::string_view ToonBasic = "Toon/Basic";
 inline constexpr std::string_view TransparentDiffuse = "Transparent/Diffuse";
-}  // namespace shader_names
+}  // namespace shaders
 
 namespace layers {
 inline constexpr std::string_view Terrain = "Terrain";

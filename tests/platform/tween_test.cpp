@@ -17,7 +17,7 @@ struct Listener : Behaviour {
 class Tweens : public testing::TestWorld {
 protected:
     Tweens() {
-        Registry::global().add<Listener>("Listener");
+        Registry::global().add<Listener>();
         piece = &object("Hill");
         renderer = piece->add_component<MeshRenderer>();
         listener = object("Camera").add_component<Listener>();
@@ -119,7 +119,7 @@ TEST_F(Tweens, ACompletionMayStartTheNextTween) {
         }
         static void describe(Schema<Chainer>& s) { s.operation("Again", &Chainer::Again); }
     };
-    Registry::global().add<Chainer>("Chainer");
+    Registry::global().add<Chainer>();
     auto* c = object("Chain").add_component<Chainer>();
     c->r = renderer;
     tweens().on_complete(tweens().alpha(*renderer, 0, 0.1f), *c, "Again");
