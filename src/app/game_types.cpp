@@ -43,6 +43,9 @@
 #include "trains/select_wagon.hpp"
 #include "trains/switch_cameras1.hpp"
 #include "trains/switch_sender1.hpp"
+#include "trains/train_bot_controller.hpp"
+#include "trains/train_bot_demo.hpp"
+#include "trains/train_bot_release.hpp"
 #include "trains/train_rotational_corrector.hpp"
 
 namespace qx {
@@ -94,6 +97,9 @@ void register_game_types() {
         r.add<TowerManager>();
         r.add<TowerResetter>();
         r.add<TrailerSkullDeath>();
+        r.add<TrainBotController>();
+        r.add<TrainBotDemo>();
+        r.add<TrainBotRelease>();
         r.add<TrainRotationalCorrector>();
         return true;
     }();

@@ -134,7 +134,7 @@ void NavMeshAgent::on_enable() { engine().system<NavigationSystem>().add(*this);
 
 void NavMeshAgent::on_disable() {
     engine().system<NavigationSystem>().remove(*this);
-    velocity_ = glm::vec3(0);
+    reset_path();
 }
 
 bool NavMeshAgent::set_destination(glm::vec3 p) {
@@ -152,6 +152,7 @@ bool NavMeshAgent::set_destination(glm::vec3 p) {
         return false;
     }
     destination_ = *goal;
+    has_destination_ = true;
     status_ = path.status;
     corners_.assign(path.corners.begin() + (path.corners.size() > 1 ? 1 : 0), path.corners.end());
     return true;
@@ -166,6 +167,7 @@ float NavMeshAgent::remaining_distance() const {
 
 void NavMeshAgent::reset_path() {
     corners_.clear();
+    has_destination_ = false;
     status_ = nav::PathStatus::invalid;
     velocity_ = glm::vec3(0);
 }
@@ -182,17 +184,21 @@ bool NavMeshAgent::warp(glm::vec3 p) {
 void NavMeshAgent::advance(float dt) {
     const nav::NavMesh* mesh = engine().system<NavigationSystem>().mesh();
     if (!mesh || corners_.empty() || !(dt > 0)) return;
+    // Within a millimetre it has arrived: the path is done (the destination stays).
+    constexpr float arrived = 1e-3f;
     const float room = remaining_distance() - stopping_distance;
     float v = glm::length(velocity_);
-    if (room <= 0) {
+    if (room <= arrived) {
+        corners_.clear();
         velocity_ = glm::vec3(0);
         return;
     }
     // Speed up to the top speed, and brake in time to stand at the stopping distance.
     const float most = std::min(speed, std::sqrt(2 * std::max(acceleration, 0.0f) * room));
     v = std::max(move_towards(v, most, acceleration * dt), 0.0f);
-    float step = std::min(v * dt, room);
-    if (step <= 0) return;
+    const float step_length = std::min(v * dt, room);
+    if (step_length <= 0) return;
+    float step = step_length;
 
     glm::vec3 pos = transform().position();
     glm::vec3 heading(0);
@@ -211,6 +217,10 @@ void NavMeshAgent::advance(float dt) {
     }
     const glm::vec3 placed = mesh->move_along_surface(transform().position(), pos);
     velocity_ = heading * v;
+    if (room - step_length <= arrived) {
+        corners_.clear();
+        velocity_ = glm::vec3(0);
+    }
     transform().set_position(glm::vec3(pos.x, placed.y, pos.z));
     glm::vec3 flat(heading.x, 0, heading.z);
     if (update_rotation && glm::length(flat) > 1e-4f)

@@ -38,13 +38,16 @@ public:
     // they were, when there is no mesh or no mesh near p (or near the agent). A goal that cannot
     // be reached gives a partial path to the nearest reachable point.
     bool set_destination(glm::vec3 p);
-    glm::vec3 destination() const { return destination_; }
+    // Where it was last sent; where it stands while it has not been sent anywhere.
+    glm::vec3 destination() const { return has_destination_ ? destination_ : transform().position(); }
     bool has_path() const { return !corners_.empty(); }
     nav::PathStatus path_status() const { return status_; }
-    // Along the path from where it stands to its end; 0 without a path.
+    // Along the path from where it stands to its end; 0 without a path, and once it has
+    // arrived (within its stopping distance of the end), when the path is done.
     float remaining_distance() const;
     glm::vec3 velocity() const { return velocity_; }
-    // Drops the path; the agent brakes where it is.
+    // Drops the path and the destination; the agent stands where it is. Disabling the agent or
+    // its object does this too.
     void reset_path();
     // Puts the agent at the point of the mesh nearest p, without a path; false off the mesh.
     bool warp(glm::vec3 p);
@@ -59,6 +62,7 @@ public:
 private:
     friend class LiveList<NavMeshAgent>;
     glm::vec3 destination_{0};
+    bool has_destination_ = false;
     std::vector<glm::vec3> corners_;  // what is left of the path, the next corner first
     nav::PathStatus status_ = nav::PathStatus::invalid;
     glm::vec3 velocity_{0};

@@ -72,8 +72,10 @@ TEST_F(Navigation, AgentStopsWithinItsStoppingDistanceAndBrakesOnTheWay) {
         before = glm::length(agent->velocity());
         frames(1);
     }
-    EXPECT_NEAR(agent->remaining_distance(), 2, 0.01f);
-    EXPECT_NEAR(at().x, 13, 0.01f);
+    EXPECT_NEAR(at().x, 13, 0.01f) << "2 m short of its goal";
+    EXPECT_FLOAT_EQ(agent->remaining_distance(), 0) << "arrived: the path is done";
+    EXPECT_FALSE(agent->has_path());
+    EXPECT_NEAR(agent->destination().x, 15, 0.01f);
     EXPECT_LT(before, 0.5f) << "it came to the stop slowly";
     EXPECT_GT(robot->transform().forward().x, 0.99f) << "facing the way it walked";
 }
@@ -103,6 +105,20 @@ TEST_F(Navigation, OffTheMeshTheDestinationStaysAndUnreachableGoalsGivePartialPa
     frames(1200);
     EXPECT_LT(glm::distance(at(), glm::vec3(10, 0, 8)), 5) << "as near as it can get";
     EXPECT_GT(glm::distance(at(), glm::vec3(10, 0, 8)), 3);
+}
+
+TEST_F(Navigation, AnAgentSentNowhereStandsAndSwitchingItOffDropsItsPath) {
+    ASSERT_TRUE(nav().build({}));
+    EXPECT_EQ(agent->destination(), at()) << "not sent anywhere: its own place";
+    ASSERT_TRUE(agent->set_destination({10, 0, -10}));
+    frames(20);
+    robot->set_active(false);
+    robot->set_active(true);
+    EXPECT_FALSE(agent->has_path());
+    EXPECT_EQ(agent->destination(), at());
+    const glm::vec3 stood = at();
+    frames(20);
+    EXPECT_EQ(at(), stood);
 }
 
 TEST_F(Navigation, TwoIdenticalRunsAreIdentical) {
