@@ -7,6 +7,7 @@
 #include "app/game_types.hpp"
 #include "platform/engine.hpp"
 #include "platform/nav/navigation.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace {
 

@@ -52,11 +52,10 @@ void CameraOpacity::update() {
 }
 
 void CameraOpacity::FadeUp(GameObject* f) {
-    TweenSystem& tweens = engine().system<TweenSystem>();
-    tweens.on_complete(tweens.alpha(renderer_of(f), 1, time), *this, ops::SetDifuseShading, Ref<GameObject>(f));
+    tween_alpha(renderer_of(f), 1, time, Ease::linear, {this, ops::SetDifuseShading, Ref<GameObject>(f)});
 }
 
-void CameraOpacity::FadeDown(GameObject* f) { engine().system<TweenSystem>().alpha(renderer_of(f), targetAlpha, time); }
+void CameraOpacity::FadeDown(GameObject* f) { tween_alpha(renderer_of(f), targetAlpha, time); }
 
 void CameraOpacity::SetDifuseShading(GameObject* f) {
     Material& m = renderer_of(f).material();

@@ -1,8 +1,8 @@
 #include "platform/tween.hpp"
 
-#include <algorithm>
-
+#include "platform/engine.hpp"
 #include "platform/math.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 
@@ -17,87 +17,63 @@ float ease(Ease e, float t) {
     return t;
 }
 
-TweenId TweenSystem::alpha(MeshRenderer& renderer, float to, float duration, Ease e) {
-    for (Tween& t : tweens_) {
-        if (t.renderer.get() == &renderer) t.dead = true;
-    }
-    const TweenId id = next_id_++;
-    tweens_.push_back({id, Ref<MeshRenderer>(renderer), {}, {}, renderer.material().color().w, to, duration, 0, e, {}, nullptr, {}, false});
-    return id;
-}
+namespace {
 
-TweenId TweenSystem::value(const Object& owner, float from, float to, float duration, std::function<void(float)> apply,
-                           Ease e) {
-    const TweenId id = next_id_++;
-    tweens_.push_back({id, {}, std::move(apply), Ref<Object>(const_cast<Object*>(&owner)), from, to, duration, 0, e, {}, nullptr, {}, false});
-    return id;
-}
+struct Completion {
+    Ref<Behaviour> target;
+    const OperationInfo* op = nullptr;
+    Value arg;
+};
 
-bool TweenSystem::on_complete(TweenId id, Behaviour& b, std::string_view operation, Value arg) {
-    Tween* t = find(id);
-    if (!t) return false;
-    Value converted;
+Completion resolve(Engine& engine, TweenDone& done) {
+    if (!done.target) return {};
+    Completion c;
     std::string error;
-    const OperationInfo* op = operation_for_call(b.type_info(), operation, arg, converted, error);
-    if (!op) {
-        engine_.report_error(&b, "tween", error);
-        return false;
+    c.op = operation_for_call(done.target->type_info(), done.operation, done.arg, c.arg, error);
+    if (!c.op) engine.report_error(done.target, "tween", error);
+    else c.target = Ref<Behaviour>(done.target);
+    return c;
+}
+
+// The frame a tween starts in counts towards it, as if it had started before the frame's
+// updates: a tween started afresh every frame still moves. The last step lands exactly on `to`.
+Routine run(Engine& engine, float from, float to, float duration, Ease e, std::function<void(float)> apply, Completion done) {
+    for (double elapsed = engine.time().delta();; elapsed += engine.time().delta()) {
+        const bool last = !(elapsed + 1e-6 < duration);  // the clocks' slack: 50 frames of 0.02 s are 1 s
+        apply(last ? to : lerp_unclamped(from, to, ease(e, static_cast<float>(elapsed / duration))));
+        if (last) break;
+        co_await next_frame();
     }
-    t->done_target = Ref<Behaviour>(b);
-    t->done_op = op;
-    t->done_arg = std::move(converted);
-    return true;
-}
-
-void TweenSystem::cancel(TweenId id) {
-    if (Tween* t = find(id)) t->dead = true;
-}
-
-bool TweenSystem::running(TweenId id) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.id == id && alive(t); });
-}
-
-std::size_t TweenSystem::count() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return alive(t); }));
-}
-
-TweenSystem::Tween* TweenSystem::find(TweenId id) {
-    for (Tween& t : tweens_) {
-        if (t.id == id && alive(t)) return &t;
+    if (Behaviour* target = done.target.get()) {
+        engine.guarded(*target, done.op->name, [&] { call_operation(*done.op, *target, done.arg); });
     }
-    return nullptr;
 }
 
-bool TweenSystem::alive(const Tween& t) const { return !t.dead && (t.apply ? bool(t.owner) : bool(t.renderer)); }
+RoutineHandle start(Component& owner, Routine routine) {
+    return RoutineHandle(owner.engine().scheduler().start(std::move(routine), &owner));
+}
 
-void TweenSystem::after_update() {
-    const float dt = engine_.time().delta();
-    // A completion may start, replace or cancel tweens: those made now wait for the next frame,
-    // the others are only marked, and nothing holds a reference into the list across a call.
-    const std::size_t count = tweens_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Tween& t = tweens_[i];
-        if (!alive(t)) continue;
-        t.elapsed += dt;
-        const bool done = !(t.elapsed + 1e-6 < t.duration);  // the engine's clock slack: 50 frames of 0.02 s are 1 s
-        const float v = done ? t.to : lerp_unclamped(t.from, t.to, ease(t.ease, static_cast<float>(t.elapsed / t.duration)));
-        if (t.renderer) {
-            Material& m = t.renderer->material();
+}  // namespace
+
+RoutineHandle tween_alpha(MeshRenderer& renderer, float to, float duration, Ease e, TweenDone done) {
+    Engine& engine = renderer.engine();
+    engine.scheduler().stop_routines_of(&renderer);
+    Ref<MeshRenderer> r(renderer);
+    auto apply = [r](float v) {
+        if (MeshRenderer* live = r.get()) {
+            Material& m = live->material();
             glm::vec4 c = m.color();
             c.w = v;
             m.set_color(c);
-        } else {
-            t.apply(v);
         }
-        if (!done) continue;
-        t.dead = true;
-        Behaviour* target = t.done_target.get();
-        if (!target || !t.done_op) continue;
-        const OperationInfo* op = t.done_op;
-        const Value arg = std::move(t.done_arg);
-        engine_.guarded(*target, op->name, [&] { call_operation(*op, *target, arg); });
-    }
-    std::erase_if(tweens_, [&](const Tween& t) { return !alive(t); });
+    };
+    return start(renderer, run(engine, renderer.material().color().w, to, duration, e, std::move(apply), resolve(engine, done)));
+}
+
+RoutineHandle tween_value(Component& owner, float from, float to, float duration, std::function<void(float)> apply, Ease e,
+                          TweenDone done) {
+    Engine& engine = owner.engine();
+    return start(owner, run(engine, from, to, duration, e, std::move(apply), resolve(engine, done)));
 }
 
 }  // namespace qx

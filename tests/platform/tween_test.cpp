@@ -23,7 +23,7 @@ protected:
         listener = object("Camera").add_component<Listener>();
     }
     float alpha() { return renderer->material().color().w; }
-    TweenSystem& tweens() { return engine.system<TweenSystem>(); }
+    bool running(RoutineHandle h) { return engine.scheduler().running(h.id()); }
 
     GameObject* piece;
     MeshRenderer* renderer;
@@ -47,8 +47,8 @@ TEST(Ease, EndsAndMiddles) {
 
 TEST_F(Tweens, AlphaMovesOverGameTimeLandsExactlyAndCallsBackWithItsArgument) {
     renderer->material().set_color({0.2f, 0.4f, 0.6f, 0.5f});
-    TweenId id = tweens().alpha(*renderer, 1, 1);
-    ASSERT_TRUE(tweens().on_complete(id, *listener, "Finished", Ref<GameObject>(piece)));
+    RoutineHandle id = tween_alpha(*renderer, 1, 1, Ease::linear, {listener, "Finished", Ref<GameObject>(piece)});
+    EXPECT_FLOAT_EQ(alpha(), 0.5f) << "the first step is the start value";
     frames(25);
     EXPECT_NEAR(alpha(), 0.75f, 1e-5);
     EXPECT_EQ(renderer->material().color().x, 0.2f) << "only alpha moves";
@@ -59,30 +59,29 @@ TEST_F(Tweens, AlphaMovesOverGameTimeLandsExactlyAndCallsBackWithItsArgument) {
     EXPECT_EQ(alpha(), 1.0f) << "exactly the end value";
     ASSERT_EQ(listener->finished.size(), 1u);
     EXPECT_EQ(listener->finished[0], piece);
-    EXPECT_FALSE(tweens().running(id));
+    EXPECT_FALSE(running(id));
     frames(10);
     EXPECT_EQ(listener->finished.size(), 1u) << "once";
 }
 
 TEST_F(Tweens, ANewAlphaTweenReplacesTheRunningOneAndItsCompletion) {
-    TweenId up = tweens().alpha(*renderer, 0.2f, 1);
-    tweens().on_complete(up, *listener, "Plain");
+    RoutineHandle up = tween_alpha(*renderer, 0.2f, 1, Ease::linear, {listener, "Plain"});
     frames(10);
     const float mid = alpha();
-    TweenId down = tweens().alpha(*renderer, 0.6f, 0.5f);
-    EXPECT_FALSE(tweens().running(up));
-    EXPECT_EQ(tweens().count(), 1u);
+    RoutineHandle down = tween_alpha(*renderer, 0.6f, 0.5f);
+    EXPECT_FALSE(running(up));
+    EXPECT_TRUE(running(down));
+    EXPECT_NEAR(alpha(), mid + (0.6f - mid) * 0.04f, 1e-5) << "from where the first left it, the frame it starts in counting";
     frames(1);
-    EXPECT_NEAR(alpha(), mid + (0.6f - mid) * 0.04f, 1e-5) << "from where the first left it";
+    EXPECT_NEAR(alpha(), mid + (0.6f - mid) * 0.08f, 1e-5);
     frames(60);
     EXPECT_FLOAT_EQ(alpha(), 0.6f);
     EXPECT_EQ(listener->plain, 0);
-    EXPECT_FALSE(tweens().running(down));
+    EXPECT_FALSE(running(down));
 }
 
 TEST_F(Tweens, TimeScaleZeroHoldsATweenAndAVanishedTargetDropsIt) {
-    TweenId id = tweens().alpha(*renderer, 0, 1);
-    tweens().on_complete(id, *listener, "Plain");
+    RoutineHandle id = tween_alpha(*renderer, 0, 1, Ease::linear, {listener, "Plain"});
     frames(10);
     const float held = alpha();
     engine.time().set_scale(0);
@@ -92,22 +91,23 @@ TEST_F(Tweens, TimeScaleZeroHoldsATweenAndAVanishedTargetDropsIt) {
     engine.destroy(*piece);
     frames(100);
     EXPECT_EQ(listener->plain, 0) << "the piece went before the fade ended";
-    EXPECT_EQ(tweens().count(), 0u);
+    EXPECT_FALSE(running(id));
 }
 
 TEST_F(Tweens, ValueTweensEaseAndEndWithTheirOwner) {
     float seen = -1;
     GameObject& owner = object("Owner");
-    TweenId a = tweens().value(owner, 10, 20, 0.4f, [&](float v) { seen = v; }, Ease::in_quad);
+    Component& c = *owner.add_component<Listener>();
+    RoutineHandle a = tween_value(c, 10, 20, 0.4f, [&](float v) { seen = v; }, Ease::in_quad);
     frames(10);
     EXPECT_NEAR(seen, 12.5f, 1e-4);
-    tweens().value(owner, 0, 1, 1, [&](float v) { seen = v; });
+    tween_value(c, 0, 1, 1, [&](float v) { seen = v; });
     engine.destroy(owner);
     frames(1);
     const float last = seen;
     frames(50);
     EXPECT_FLOAT_EQ(seen, last);
-    EXPECT_FALSE(tweens().running(a));
+    EXPECT_FALSE(running(a));
 }
 
 TEST_F(Tweens, ACompletionMayStartTheNextTween) {
@@ -115,25 +115,33 @@ TEST_F(Tweens, ACompletionMayStartTheNextTween) {
         MeshRenderer* r = nullptr;
         int rounds = 0;
         void Again() {
-            if (++rounds < 3) engine().system<TweenSystem>().on_complete(engine().system<TweenSystem>().alpha(*r, rounds % 2, 0.1f), *this, "Again");
+            if (++rounds < 3) tween_alpha(*r, static_cast<float>(rounds % 2), 0.1f, Ease::linear, {this, "Again"});
         }
         static void describe(Schema<Chainer>& s) { s.operation("Again", &Chainer::Again); }
     };
     Registry::global().add<Chainer>();
     auto* c = object("Chain").add_component<Chainer>();
     c->r = renderer;
-    tweens().on_complete(tweens().alpha(*renderer, 0, 0.1f), *c, "Again");
+    tween_alpha(*renderer, 0, 0.1f, Ease::linear, {c, "Again"});
     frames(30);
     EXPECT_EQ(c->rounds, 3);
     EXPECT_FLOAT_EQ(alpha(), 0) << "the last tween started went to 0";
 }
 
-TEST_F(Tweens, UnknownCompletionsAreReported) {
-    TweenId id = tweens().alpha(*renderer, 0, 1);
-    EXPECT_FALSE(tweens().on_complete(id, *listener, "Nope"));
-    EXPECT_FALSE(tweens().on_complete(id, *listener, "Finished", 3));
-    EXPECT_FALSE(tweens().on_complete(id + 100, *listener, "Plain")) << "no such tween";
+TEST_F(Tweens, AZeroDurationLandsAtOnceAndCallsBack) {
+    RoutineHandle id = tween_alpha(*renderer, 0.25f, 0, Ease::linear, {listener, "Plain"});
+    EXPECT_FALSE(running(id));
+    EXPECT_FLOAT_EQ(alpha(), 0.25f);
+    EXPECT_EQ(listener->plain, 1);
+}
+
+TEST_F(Tweens, UnknownCompletionsAreReportedAndTheTweenRunsWithoutThem) {
+    tween_alpha(*renderer, 0, 0.1f, Ease::linear, {listener, "Nope"});
+    tween_alpha(*renderer, 0, 0.1f, Ease::linear, {listener, "Finished", 3});
     EXPECT_EQ(errors(), 2u);
+    frames(10);
+    EXPECT_FLOAT_EQ(alpha(), 0);
+    EXPECT_TRUE(listener->finished.empty());
 }
 
 }  // namespace

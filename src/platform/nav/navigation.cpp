@@ -6,6 +6,7 @@
 
 #include "platform/math.hpp"
 #include "platform/physics/components.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace qx {
 
