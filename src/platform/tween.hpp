@@ -27,7 +27,8 @@ float ease(Ease e, float t);
 // starts, and the tween runs without it.
 struct TweenDone {
     TweenDone() = default;
-    TweenDone(Behaviour* t, std::string_view op, Value a = {}) : target(t), operation(op), arg(std::move(a)) {}
+    TweenDone(Behaviour* t, std::string_view op) : target(t), operation(op) {}
+    TweenDone(Behaviour* t, std::string_view op, Value a) : target(t), operation(op), arg(std::move(a)) {}
     Behaviour* target = nullptr;
     std::string_view operation;
     Value arg;
