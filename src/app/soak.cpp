@@ -151,13 +151,18 @@ int run_soak(const SoakOptions& o, std::vector<SoakScene>& results, std::ostream
     }
     int code = 0;
     const double dt = 1.0 / o.fps;
-    const long budget = std::max(1L, std::lround(o.seconds * o.fps));
+    // Game time stands still while a level that ended waits, or while the game is paused: the
+    // frames to get the time asked for are capped, and a game that stood still for ten
+    // seconds is started again, as a child would.
+    const long max_frames = std::max(1L, std::lround(4 * o.seconds * o.fps));
+    const long stall_frames = std::lround(10 * o.fps);
     for (std::size_t index = 0; index < scenes.size(); ++index) {
         const std::string& name = scenes[index];
         SoakScene r;
         r.scene = name;
-        // A child who quits the game starts it again, in a fresh engine, until the time is up.
-        for (int start = 0; r.frames < budget && r.fault.empty(); ++start) {
+        const auto more = [&] { return r.game_seconds < o.seconds - dt / 2 && r.frames < max_frames && r.fault.empty(); };
+        for (int start = 0; more(); ++start) {
+            r.starts = start + 1;
             Engine engine(eo);
             engine.system<Input>().inject_resize(1280, 720);
             std::string error;
@@ -168,19 +173,22 @@ int run_soak(const SoakOptions& o, std::vector<SoakScene>& results, std::ostream
             const float depth = fallout_depth(engine, o.fallout_margin);
             Monkey monkey(engine, o.seed * 7919 + index * 131 + static_cast<std::uint64_t>(start));
             const std::size_t errors = engine.log().count(LogLevel::error);
-            while (r.frames < budget && r.fault.empty() && !engine.app().quit_requested()) {
+            long still = 0;
+            while (more() && still < stall_frames && !engine.app().quit_requested()) {
                 r.actions += monkey.act();
                 const float before = engine.time().time();
                 engine.tick(static_cast<float>(dt));
                 ++r.frames;
                 const float after = engine.time().time();
-                r.game_seconds += after >= before ? after - before : after;  // a new scene starts its clock at 0
+                const float passed = after >= before ? after - before : after;  // a new scene starts its clock at 0
+                r.game_seconds += passed;
+                still = passed > 0 ? 0 : still + 1;
                 r.fault = soak_invariants(engine, errors, depth);
                 if (!r.fault.empty()) r.fault = at_time(engine) + ": " + r.fault;
             }
         }
-        out << "soak: " << name << ", " << r.frames << " frames, " << r.game_seconds << " s of game time, " << r.actions
-            << " actions: " << (r.fault.empty() ? "no fault" : r.fault) << std::endl;
+        out << "soak: " << name << ", " << r.frames << " frames, " << r.game_seconds << " s of game time, " << r.starts
+            << (r.starts == 1 ? " start, " : " starts, ") << r.actions << " actions: " << (r.fault.empty() ? "no fault" : r.fault) << std::endl;
         if (!r.fault.empty()) {
             err << "quorlex soak: " << name << ": " << r.fault << "\n";
             code = 1;

@@ -14,7 +14,7 @@ class Engine;
 struct SoakOptions {
     std::vector<std::string> scenes;  // empty: every scene of the list that has a file
     std::string assets;               // empty: the game's own
-    double seconds = 60;              // per scene, of play at fps: game time while nothing pauses it
+    double seconds = 60;              // of game time per scene
     double fps = 60;
     std::uint64_t seed = 1;
     double fallout_margin = 50;       // below the lowest collider at the start: lost for good
@@ -24,6 +24,7 @@ struct SoakScene {
     std::string scene;
     long frames = 0;
     double game_seconds = 0;  // less than frames / fps while the game stood still
+    int starts = 0;           // the game is started again after a quit or a long standstill
     long actions = 0;
     std::string fault;  // empty: none; else what broke, when and where
 };

@@ -166,7 +166,7 @@ TEST(CommandLine, ArgumentsAreCheckedBeforeTheRun) {
          "quorlex soak: --seconds: expected a number of seconds above 0 and at most 1000000, got \"nan\""},
         {"soak --scene ''", 2, "quorlex soak: --scene: expected a scene name, got \"\""},
         {"soak --scene Nowhere --seconds 1 --assets " + tmp.path(), 1,
-         "soak: Nowhere, 0 frames, 0 s of game time, 0 actions: cannot load: unknown scene \"Nowhere\": it is not in " +
+         "soak: Nowhere, 0 frames, 0 s of game time, 1 start, 0 actions: cannot load: unknown scene \"Nowhere\": it is not in " +
              tmp.path() + "/scene_list.json"},
         // Less than a frame still runs one.
         {sim + "--seconds 0.001", 0, "sim: Sandbox, 1 frames, 0.0166667 s of game time, 0 errors"},

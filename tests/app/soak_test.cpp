@@ -57,6 +57,7 @@ TEST_F(SoakChecks, EachInvariantNamesWhatBroke) {
 }
 
 // Every scene of the game's list, a few hundred random actions each: nothing logged, nothing lost.
+// A level that ends and waits is started again, so each gets its game time.
 TEST(Soak, EveryScenePlaysThroughRandomTapsWithoutAFault) {
     SoakOptions o;
     o.seconds = 40;
@@ -66,9 +67,8 @@ TEST(Soak, EveryScenePlaysThroughRandomTapsWithoutAFault) {
     ASSERT_GE(results.size(), 3u) << out.str();
     for (const SoakScene& r : results) {
         EXPECT_EQ(r.fault, "") << r.scene;
-        EXPECT_EQ(r.frames, 40 * 60) << r.scene;
+        EXPECT_GE(r.game_seconds, 40 - 1.0 / 60) << r.scene;
         EXPECT_GT(r.actions, 100) << r.scene;
-        EXPECT_GT(r.game_seconds, 0) << r.scene;
     }
 }
 
