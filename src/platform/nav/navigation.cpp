@@ -101,7 +101,7 @@ bool parse_navigation_settings(const Json& j, nav::BuildSettings& out, std::stri
     static constexpr const char* known[] = {"cell_size",    "cell_height",     "agent_radius",    "agent_height",
                                             "agent_max_climb", "agent_max_slope", "region_min_size", "edge_max_length"};
     for (const auto& [key, value] : j.items()) {
-        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
+        if (std::find(std::begin(known), std::end(known), std::string_view(key)) == std::end(known)) {
             std::string list;
             for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
             return error = key + ": unknown key (expected " + list + ")", false;
