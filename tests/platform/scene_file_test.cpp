@@ -229,6 +229,11 @@ TEST_F(SceneFiles, DeeplyNestedChildrenLoadAndCopy) {
     assets.write("scenes/Other.json", R"({"objects": [{"name": "Alone"}]})");
     ASSERT_TRUE(engine.load_scene_now("Other", &error)) << error;
     EXPECT_EQ(engine.roots().size(), 1u);
+
+    // Settings kept for the game's modules are copied, so they may not nest without end.
+    assets.write("scenes/Other.json", R"({"settings": {"extra": )" + std::string(depth, '[') + std::string(depth, ']') + "}}");
+    EXPECT_FALSE(engine.load_scene_now("Other", &error));
+    EXPECT_EQ(error.substr(error.find("Other.json")), "Other.json: settings: extra: nested deeper than 32 levels");
 }
 
 TEST_F(SceneFiles, AFailedLoadLeavesLayersObjectsPrefabsAndHandlesAsTheyWere) {
