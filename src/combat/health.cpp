@@ -122,11 +122,7 @@ void Health::fixed_update() {
 }
 
 void Health::late_update() {
-    if (!activeCamera || !healthSlider) return;
-    // The bar's face turns the way the camera looks, its top the way the camera's bottom points.
-    glm::quat cam = activeCamera->transform().rotation();
-    Transform& canvas = sliderCanvas->transform();
-    canvas.look_at(canvas.position() + cam * glm::vec3(0, 0, -1), cam * glm::vec3(0, -1, 0));
+    if (activeCamera && healthSlider) face_camera(sliderCanvas->transform(), activeCamera->transform());
 }
 
 // ---- damage ----

@@ -9,12 +9,15 @@
 #include "combat/plane_delayed_start.hpp"
 #include "combat/tower_manager.hpp"
 #include "combat/tower_resetter.hpp"
+#include "effects/control_particles_spawner.hpp"
 #include "effects/instantiation1.hpp"
+#include "effects/random_color.hpp"
 #include "effects/rotate_object.hpp"
 #include "effects/spray.hpp"
 #include "foundation/object_pooler.hpp"
 #include "level/enemy_moniter.hpp"
 #include "level/scorer.hpp"
+#include "level/star_contact.hpp"
 #include "level/trailer_skull_death.hpp"
 #include "platform/reflection.hpp"
 #include "trains/animated_switch_2way.hpp"
@@ -45,13 +48,17 @@ void register_game_types() {
         r.add<AnimatedSwitch4way>("AnimatedSwitch4way");
         r.add<CarAnimation>("CarAnimation");
         r.add<CenterMarker>("CenterMarker");
+        r.add<ControlParticlesSpawner>("ControlParticlesSpawner");
         r.add<DeactivateRotationalCorrector>("DeactivateRotationalCorrector");
         r.add<Driver>("Driver");
         r.add<DriverDeathTrain>("DriverDeathTrain");
         r.add<EnemyMoniter>("EnemyMoniter");
         r.add<ForceField>("ForceField");
         r.add<Health>("Health");
+        r.add<HealthBoost>("HealthBoost");
+        r.add<HealthBoost1>("HealthBoost1");
         r.add<instantiation1>("instantiation1");
+        r.add<InstantiationPoint>("InstantiationPoint");
         r.add<IntersectionControl>("IntersectionControl");
         r.add<IntersectionWaitZone>("IntersectionWaitZone");
         r.add<LookAtOrtho>("LookAtOrtho");
@@ -60,10 +67,12 @@ void register_game_types() {
         r.add<Plane>("Plane");
         r.add<PlaneDelayedStart>("PlaneDelayedStart");
         r.add<PoolObject>("PoolObject");
+        r.add<RandomColor>("RandomColor");
         r.add<ReOrientation>("ReOrientation");
         r.add<RotateObject>("RotateObject");
         r.add<Scorer>("Scorer");
         r.add<SelectWagon>("SelectWagon");
+        r.add<StarContact>("StarContact");
         r.add<Spray>("Spray");
         r.add<SwitchCameras1>("SwitchCameras1");
         r.add<SwitchSender1>("SwitchSender1");
