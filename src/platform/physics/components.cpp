@@ -336,6 +336,7 @@ void PhysicsSystem::attach(Collider& c) {
     d.is_trigger = c.is_trigger;
     d.order = order_of(c);
     d.user = user_of(c);
+    c.built_scale_ = c.transform().lossy_scale();
     try {
         if (Rigidbody* rb = c.attached_rigidbody(); rb && rb->id_) {
             glm::quat body_rot = world_->rotation(rb->id_);
@@ -382,6 +383,12 @@ void PhysicsSystem::sync_transforms() {
     }
     for (Collider* c : colliders_) {
         if (!c->static_body_ || c->transform().change_stamp() == c->synced_stamp_) continue;
+        if (c->transform().lossy_scale() != c->built_scale_) {
+            // A shape is made for one size: a collider that grows or shrinks gets a new one.
+            detach(*c);
+            attach(*c);
+            continue;
+        }
         world_->teleport(c->static_body_, c->transform().position(), c->transform().rotation());
         c->synced_stamp_ = c->transform().change_stamp();
     }

@@ -106,6 +106,20 @@ TEST_F(PhysicsComponents, DirectPlacementCarriesTheBodyAtOnce) {
     ASSERT_TRUE(hit) << "moving the object itself moves the body too";
 }
 
+TEST_F(PhysicsComponents, AColliderThatGrowsReachesWhatItsNewSizeCovers) {
+    GameObject& v = volume({0, 0, 0});
+    auto* log = v.add_component<ContactLog>();
+    ball({0, 0, 3});
+    frames(2);
+    EXPECT_EQ(log->enters, 0);
+    v.transform().set_local_scale(glm::vec3(8));
+    frames(2);
+    EXPECT_EQ(log->enters, 1);
+    v.transform().set_local_scale(glm::vec3(1));
+    frames(2);
+    EXPECT_EQ(log->exits, 1);
+}
+
 TEST_F(PhysicsComponents, BodyOnARailFollowsActiveArm) {
     GameObject& straight = make("Straight", {}, [](GameObject& g) { g.add_component<Rail>()->length = 40; });
     make("Curve", {}, [](GameObject& g) {
