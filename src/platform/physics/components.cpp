@@ -383,11 +383,10 @@ void PhysicsSystem::sync_transforms() {
     }
     for (Collider* c : colliders_) {
         if (!c->static_body_ || c->transform().change_stamp() == c->synced_stamp_) continue;
-        if (c->transform().lossy_scale() != c->built_scale_) {
+        if (glm::vec3 scale = c->transform().lossy_scale(); scale != c->built_scale_) {
             // A shape is made for one size: a collider that grows or shrinks gets a new one.
-            detach(*c);
-            attach(*c);
-            continue;
+            world_->set_collider_shape(c->id_, c->shape(), c->center * scale);
+            c->built_scale_ = scale;
         }
         world_->teleport(c->static_body_, c->transform().position(), c->transform().rotation());
         c->synced_stamp_ = c->transform().change_stamp();

@@ -967,6 +967,20 @@ void World::set_collider_enabled(ColliderId id, bool enabled) {
     impl_->rebuild(*impl_->bodies.find(collider.body), [&] { collider.enabled = enabled; });
 }
 
+void World::set_collider_shape(ColliderId id, const Shape& shape, glm::vec3 position) {
+    Collider& collider = impl_->collider(id, "set_collider_shape");
+    require_finite(position, "collider position");
+    BuiltShape built = std::visit([](const auto& s) { return build(s); }, shape);
+    if (built.convex != collider.built.convex) fail("set_collider_shape cannot turn a convex shape into a mesh or back");
+    impl_->rebuild(*impl_->bodies.find(collider.body), [&] {
+        btTransform base = collider.local * collider.built.offset.inverse();
+        base.setOrigin(to_bt(position));
+        collider.built = std::move(built);
+        collider.local = base * collider.built.offset;
+        if (collider.object) collider.object->setCollisionShape(collider.built.shape.get());
+    });
+}
+
 bool World::collider_enabled(ColliderId id) const { return impl_->collider(id, "collider_enabled").enabled; }
 
 BodyId World::body_of(ColliderId id) const { return impl_->collider(id, "body_of").body; }

@@ -115,6 +115,12 @@ TEST_F(PhysicsComponents, AColliderThatGrowsReachesWhatItsNewSizeCovers) {
     v.transform().set_local_scale(glm::vec3(8));
     frames(2);
     EXPECT_EQ(log->enters, 1);
+    for (float s = 8; s < 9; s += 0.1f) {
+        v.transform().set_local_scale(glm::vec3(s));
+        frames(1);
+    }
+    EXPECT_EQ(log->enters, 1) << "what stays inside while it grows neither leaves nor comes in again";
+    EXPECT_EQ(log->exits, 0);
     v.transform().set_local_scale(glm::vec3(1));
     frames(2);
     EXPECT_EQ(log->exits, 1);
