@@ -24,6 +24,7 @@ constexpr int coins_per_pickup = 5;
 constexpr float spin_degrees_per_second = 100;
 constexpr float taken_spin_degrees_per_second = 500;
 constexpr float particles_rise_per_frame = 0.2f;
+constexpr float too_close = 0.9f;  // of the train's gap, as the train itself judges it
 
 }  // namespace
 
@@ -108,6 +109,12 @@ Routine StarContact::Regroup() {
     Ref<GameObject> joining(copy);
 
     co_await seconds(train.InstaTime);  // the time the train needs for 8 m
+    // Two pickups taken within that time leave both new wagons where the same last wagon stood;
+    // the second would take many seconds to part from the first, so it joins a gap behind it.
+    const Rigidbody& end = list_element(train.TrailersPositive, train.TrailersPositive.size() - 1, "Driver.TrailersPositive");
+    if (glm::distance(joining->transform().position(), end.position()) < too_close * train.InitialGap) {
+        joining->transform().set_position_and_rotation(end.position() - forward(end.rotation()) * train.InitialGap, end.rotation());
+    }
     train.TrailersPositive.emplace_back(joining->get_component<Rigidbody>());
     train.GapsPositive.push_back(0);
     joining->set_active(true);

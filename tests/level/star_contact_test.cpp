@@ -123,6 +123,19 @@ TEST_F(Pickup, IsTakenOnceEvenByTwoBodiesInOneStep) {
     EXPECT_EQ(train.train->Counter, 1);
 }
 
+TEST_F(Pickup, TwoPickupsInQuickSuccessionJoinTheirWagonsAGapApart) {
+    StarContact& second = make_pickup();
+    frames(2);
+    take(*pickup, *train.loco);
+    frames(2);
+    take(second, *train.loco);
+    frames(90);
+    const auto& bodies = train.train->TrailersPositive;
+    ASSERT_EQ(bodies.size(), 4u);
+    EXPECT_GT(glm::distance(bodies[3]->position(), bodies[2]->position()), 0.9f * train.train->InitialGap)
+        << "not on top of the wagon that joined just before";
+}
+
 TEST_F(Pickup, OnlyTheMovingTrainTakesIt) {
     frames(2);
     GameObject& stranger = testing::build(engine, "Stranger", {}, [](GameObject& g) { testing::add_body(g); });

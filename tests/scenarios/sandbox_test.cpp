@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "app/script.hpp"
+#include "effects/instantiation1.hpp"
 #include "foundation/literals.hpp"
 #include "platform/prefs.hpp"
 #include "test_world.hpp"
@@ -17,8 +18,11 @@ protected:
     SandboxScenario() {
         testing::register_all_types();
         EXPECT_TRUE(engine.load_scene_now("Sandbox"));
+        without_pickups();
         driver = engine.find("TrainComplete/Train")->get_component<Driver>();
     }
+    // These tests watch the train alone: no pickup joins wagons to it or ends the level.
+    void without_pickups() { engine.find("TrainComplete/Instantiator")->get_component<instantiation1>()->Stars.clear(); }
     // Runs the script for the given seconds at 60 frames per second; each_frame sees the time.
     void run(const std::string& script, double seconds, const std::function<void(double)>& each_frame = {}) {
         Script s;
@@ -129,6 +133,7 @@ TEST_F(SandboxScenario, WinAndLoseShowTheirScreensAndOnlyAWinIsStored) {
     EXPECT_LT(engine.time().scale(), 1);
 
     ASSERT_TRUE(engine.load_scene_now("Sandbox"));
+    without_pickups();
     engine.prefs().erase_all();
     driver = engine.find("TrainComplete/Train")->get_component<Driver>();
     run(R"([{"at": 1, "call": "TrainComplete/Train:Driver.FinishUp", "args": ["Lose"]}])", 7);
