@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/list_element.hpp"
 #include "foundation/literals.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics/components.hpp"
@@ -22,8 +21,8 @@ Routine instantiation1::FillTransforms() {
 }
 
 void instantiation1::place(std::size_t star, std::size_t candidate) {
-    const Transform& at = list_element(spawnTR, candidate, "instantiation1.spawnTR");
-    engine().instantiate(list_element(Stars, star, "instantiation1.Stars"), at.position(), at.rotation());
+    const Transform& at = *require_at(spawnTR, candidate, "instantiation1.spawnTR");
+    engine().instantiate(*require_at(Stars, star, "instantiation1.Stars"), at.position(), at.rotation());
 }
 
 void instantiation1::spawner() {

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "foundation/list_element.hpp"
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
 #include "platform/engine.hpp"
@@ -52,7 +51,7 @@ void EnemyMoniter::start() {
     if (star_quota(DifficultyLevel)) {
         // A scene short of star groups is reported; the coins below must still load.
         e.guarded(*this, "start", [&] {
-            list_element(DifficultyStarGroups, static_cast<std::size_t>(DifficultyLevel), "EnemyMoniter.DifficultyStarGroups").set_active(true);
+            require_at(DifficultyStarGroups, DifficultyLevel, "EnemyMoniter.DifficultyStarGroups")->set_active(true);
         });
     } else {
         e.log().warning("EnemyMoniter: the stored " + std::string(keys::difficultyLevelQuorlex) + " " +
@@ -118,7 +117,7 @@ void EnemyMoniter::UpdateStars() {
     StarsQuantity += 1;
     // A star row shorter than its quota is reported; the star still counts and can still win.
     engine().guarded(*this, "UpdateStars", [&] {
-        Image& star = list_element(*stars_of(DifficultyLevel), static_cast<std::size_t>(StarsQuantity - 1),
+        Image& star = *require_at(*stars_of(DifficultyLevel), StarsQuantity - 1,
                                    "EnemyMoniter.Difficulty_" + std::to_string(DifficultyLevel) + "_stars");
         star.color.w = 1;
     });

@@ -7,7 +7,6 @@
 #include "combat/health.hpp"
 #include "effects/instantiation1.hpp"
 #include "effects/random_color.hpp"
-#include "foundation/list_element.hpp"
 #include "foundation/literals.hpp"
 #include "level/enemy_moniter.hpp"
 #include "level/trailer_skull_death.hpp"
@@ -102,7 +101,7 @@ Routine StarContact::Regroup() {
     Driver& train = *DriverScript;
     train.ColorTrailer = InstantiableWagon;
     train.Counter += 1;
-    const Rigidbody& last = list_element(train.TrailersPositive, static_cast<std::size_t>(train.PosNo - 1), "Driver.TrailersPositive");
+    const Rigidbody& last = *require_at(train.TrailersPositive, train.PosNo - 1, "Driver.TrailersPositive");
     GameObject& copy = engine().instantiate(InstantiableWagon->game_object(), last.position(), last.rotation());
     copy.name = std::string(names::WagonPrefix) + std::to_string(train.Counter);
     require(copy.get_component<TrailerSkullDeath>(), "the TrailerSkullDeath of " + copy.path()).AssignedNumber = train.PosNo;
@@ -111,7 +110,7 @@ Routine StarContact::Regroup() {
     co_await seconds(train.InstaTime);  // the time the train needs for 8 m
     // Two pickups taken within that time leave both new wagons where the same last wagon stood;
     // the second would take many seconds to part from the first, so it joins a gap behind it.
-    const Rigidbody& end = list_element(train.TrailersPositive, train.TrailersPositive.size() - 1, "Driver.TrailersPositive");
+    const Rigidbody& end = *require_at(train.TrailersPositive, static_cast<int>(train.TrailersPositive.size()) - 1, "Driver.TrailersPositive");
     if (glm::distance(joining->transform().position(), end.position()) < too_close * train.InitialGap) {
         joining->transform().set_position_and_rotation(end.position() - forward(end.rotation()) * train.InitialGap, end.rotation());
     }
