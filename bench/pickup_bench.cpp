@@ -88,43 +88,81 @@ void BM_TallyUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_TallyUpdate);
 
-// The replacement pickup: every point listed again and a copy of a template placed.
-void BM_SpawnReplacement(benchmark::State& state) {
-    Level level;
-    const long long before = allocations.load();
-    for (auto _ : state) level.spawner->spawnerSingle();
-    report_allocations(state, before);
-    state.counters["candidates"] = static_cast<double>(level.spawner->spawnTR.size());
+// The replacement pickup: every point listed again and a pickup placed, as a new copy of its
+// template (the baseline) or as a taken pickup that has switched itself off (the steady state
+// of a level). Only the placement is counted.
+void spend(qx::instantiation1& spawner) {
+    for (const qx::instantiation1::Placed& p : spawner.placed()) {
+        if (!p.copy->active_self()) continue;
+        p.copy->get_component<qx::StarContact>()->Lift = true;  // as a take leaves it once it has switched off
+        p.copy->set_active(false);
+    }
 }
-BENCHMARK(BM_SpawnReplacement)->Iterations(2000);
 
-// The take itself, as the locomotive enters a pickup: its replacement, the tally, the lift
-// sound and spray and the wagon that will join. Only the take is counted; the frames after it
-// (the wagon joining, the pickup switching off) run untimed.
+void spawn_replacements(benchmark::State& state, bool reuse) {
+    Level level;
+    qx::instantiation1& spawner = *level.spawner;
+    spend(spawner);
+    long long counted = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load();
+        spawner.spawnerSingle();
+        counted += allocations.load() - before;
+        if (reuse) {
+            state.PauseTiming();
+            spend(spawner);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_op"] = static_cast<double>(counted) / static_cast<double>(state.iterations());
+    state.counters["copies"] = static_cast<double>(spawner.placed().size());
+    state.counters["candidates"] = static_cast<double>(spawner.spawnTR.size());
+}
+void BM_SpawnNewCopy(benchmark::State& state) { spawn_replacements(state, false); }
+void BM_SpawnReplacement(benchmark::State& state) { spawn_replacements(state, true); }
+BENCHMARK(BM_SpawnNewCopy)->Iterations(1000);
+BENCHMARK(BM_SpawnReplacement)->Iterations(1000);
+
+// The take itself, as the locomotive enters one of the pickups on the track, in a level's steady
+// state: the replacement is a spent pickup placed again, and the wagon that will join is a new
+// copy (the train grows by one body for good). Only the take is counted.
 void BM_TakePickup(benchmark::State& state) {
     Level level;
     qx::Driver& d = *level.driver;
     d.GogoStart();
     d.SpeedSlider(10);
     level.engine->tick(1.0f / 60);
+    qx::instantiation1& spawner = *level.spawner;
     qx::Collider& loco = *d.get_component<qx::Collider>();
-    qx::GameObject* templ = level.engine->find("PickupTemplates/StarPickup");
     long long counted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        qx::GameObject& p = level.engine->instantiate(*templ, {0, -50, 0}, d.transform().rotation());
-        level.engine->tick(1.0f / 60);
-        auto* pickup = p.get_component<qx::StarContact>();
+        qx::StarContact* pickup = nullptr;
+        for (const qx::instantiation1::Placed& p : spawner.placed()) {
+            auto* c = p.copy->get_component<qx::StarContact>();
+            if (p.copy->active_self() && !c->Lift) pickup = c;
+        }
         const long long before = allocations.load();
         state.ResumeTiming();
         pickup->on_trigger_enter(loco);
         state.PauseTiming();
         counted += allocations.load() - before;
-        for (int f = 0; f < 10; ++f) level.engine->tick(1.0f / 60);
+        pickup->game_object().set_active(false);  // as it ends up once the wagon has joined
+        level.engine->tick(1.0f / 60);
         state.ResumeTiming();
     }
     state.counters["allocs_per_op"] = static_cast<double>(counted) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_TakePickup)->Iterations(100);
+BENCHMARK(BM_TakePickup)->Iterations(300);
+
+// What the take spends on the wagon: one copy of the wagon template.
+void BM_NewWagon(benchmark::State& state) {
+    Level level;
+    qx::GameObject& wagon = *level.engine->prefab("pickup_wagon");
+    const long long before = allocations.load();
+    for (auto _ : state) level.engine->instantiate(wagon, {0, -50, 0}, glm::quat(1, 0, 0, 0));
+    report_allocations(state, before);
+}
+BENCHMARK(BM_NewWagon)->Iterations(300);
 
 }  // namespace

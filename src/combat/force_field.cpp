@@ -175,7 +175,7 @@ void HealthBoost1::update() {
     counter += 1;
     face_camera(transform(), *camera);
     transform().translate({0, 1, 0}, true);
-    if (counter == 200) engine().destroy(require(transform().parent(), "the parent of sign " + game_object().path()).game_object());
+    if (counter == 200) engine().destroy(require(transform().parent(), [&] { return "the parent of sign " + game_object().path(); }).game_object());
 }
 
 void HealthBoost1::describe(Schema<HealthBoost1>& s) {

@@ -14,10 +14,10 @@ void ControlParticlesSpawner::start() {
     go = root;
     forcefield = root.get_component<ForceField>();
     if (!cps) {
-        Transform& sparks = require(root.transform().child(1), "the second child of " + root.path());
+        Transform& sparks = require(root.transform().child(1), [&] { return "the second child of " + root.path(); });
         cps = sparks.game_object().get_component<ParticleSystem>();
     }
-    transform().set_parent(&require(root.transform().child(0), "the first child of " + root.path()));
+    transform().set_parent(&require(root.transform().child(0), [&] { return "the first child of " + root.path(); }));
     if (!isStarterObject) start_routine(AddToList());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/literals.hpp"
+#include "level/star_contact.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics/components.hpp"
 
@@ -20,9 +21,28 @@ Routine instantiation1::FillTransforms() {
     spawner();
 }
 
-void instantiation1::place(std::size_t star, std::size_t candidate) {
+GameObject* instantiation1::spent_copy_of(const GameObject& from) const {
+    for (const Placed& p : placed_) {
+        if (p.from != &from || !p.copy || p.copy->active_self()) continue;
+        if (const StarContact* pickup = p.copy->get_component<StarContact>(); pickup && pickup->Lift) return p.copy.get();
+    }
+    return nullptr;
+}
+
+GameObject& instantiation1::place(std::size_t star, std::size_t candidate) {
     const Transform& at = *require_at(spawnTR, candidate, "instantiation1.spawnTR");
-    engine().instantiate(*require_at(Stars, star, "instantiation1.Stars"), at.position(), at.rotation());
+    GameObject& from = *require_at(Stars, star, "instantiation1.Stars");
+    // A taken pickup that has switched itself off comes back as good as a new copy, so a long
+    // level neither piles up spent pickups nor builds a new one for every pickup taken.
+    if (GameObject* spent = spent_copy_of(from)) {
+        spent->get_component<StarContact>()->Rearm();
+        spent->transform().set_position_and_rotation(at.position(), at.rotation());
+        spent->set_active(true);
+        return *spent;
+    }
+    GameObject& copy = engine().instantiate(from, at.position(), at.rotation());
+    placed_.push_back({Ref<GameObject>(from), Ref<GameObject>(copy)});
+    return copy;
 }
 
 void instantiation1::spawner() {

@@ -23,10 +23,21 @@ public:
 
     void start() override;
 
+    // Every pickup placed so far with the template it came from; a taken pickup that has
+    // switched itself off stands ready to be placed again.
+    struct Placed {
+        Ref<GameObject> from;
+        Ref<GameObject> copy;
+    };
+    const std::vector<Placed>& placed() const { return placed_; }
+
     static void describe(Schema<instantiation1>& s);
 
 private:
-    void place(std::size_t star, std::size_t candidate);
+    GameObject& place(std::size_t star, std::size_t candidate);
+    GameObject* spent_copy_of(const GameObject& from) const;
+
+    std::vector<Placed> placed_;
 };
 
 // A spawn point: withdrawn from the spawner's candidates while the player's train is over it.

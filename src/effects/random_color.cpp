@@ -9,9 +9,13 @@
 namespace qx {
 
 void RandomColor::start() {
-    Engine& e = engine();
-    GameObject* tally = e.find_with_tag(tags::EnemyMoniter);
+    GameObject* tally = engine().find_with_tag(tags::EnemyMoniter);
     enemyMoniter = tally ? tally->get_component<EnemyMoniter>() : nullptr;
+    pick_colour();
+}
+
+void RandomColor::pick_colour() {
+    Engine& e = engine();
     if (isWagon) {
         MainColor = enemyMoniter->nextWagonColor;
     } else {
@@ -20,7 +24,7 @@ void RandomColor::start() {
         MainColor = hsv_to_rgb(h, s, v);
     }
     // material() hands the renderer a copy of its own, so the shared material keeps its colour.
-    require(get_component<MeshRenderer>(), "the MeshRenderer of " + game_object().path()).material().set_color(props::Color, MainColor);
+    require(get_component<MeshRenderer>(), [&] { return "the MeshRenderer of " + game_object().path(); }).material().set_color(props::Color, MainColor);
 }
 
 void RandomColor::describe(Schema<RandomColor>& s) {

@@ -13,6 +13,9 @@ public:
     bool isWagon = false;
     Ref<EnemyMoniter> enemyMoniter;
 
+    // Takes the colour the rules give and paints the renderer with it.
+    void pick_colour();
+
     void start() override;
 
     static void describe(Schema<RandomColor>& s);

@@ -27,6 +27,24 @@ constexpr float too_close = 0.9f;  // of the train's gap, as the train itself ju
 
 }  // namespace
 
+void StarContact::awake() {
+    if (Star) token_rotation_ = Star->transform().local_rotation();
+    if (ParticlesObject) particles_position_ = ParticlesObject->transform().local_position();
+}
+
+void StarContact::Rearm() {
+    Lift = false;
+    wagon->set_active(true);
+    Star->transform().set_local_rotation(token_rotation_);
+    ParticlesObject->transform().set_local_position(particles_position_);
+    if (SprayParticles) {
+        SprayParticles->emission_enabled = false;
+        SprayParticles->clear();
+    }
+    if (source) source->stop();
+    if (randomColor) randomColor->pick_colour();
+}
+
 void StarContact::start() {
     Engine& e = engine();
     GameObject* tally = e.find_with_tag(tags::EnemyMoniter);
@@ -86,13 +104,13 @@ void StarContact::refuel() {
     GameObject& sign = e.instantiate(*Refuel_UI, transform().position(), transform().rotation());
     glm::vec4 inner = randomColor->MainColor;
     inner.w = 0.5f;
-    Transform& face = require(sign.transform().child(0), "the first child of the refuel sign " + sign.path());
-    require(face.game_object().get_component<Image>(), "the Image of " + face.game_object().path()).color = inner;
+    Transform& face = require(sign.transform().child(0), [&] { return "the first child of the refuel sign " + sign.path(); });
+    require(face.game_object().get_component<Image>(), [&] { return "the Image of " + face.game_object().path(); }).color = inner;
 
     const glm::vec3 hsv = rgb_to_hsv(inner);
     const glm::vec4 rim = hsv_to_rgb(hsv.x, hsv.y, hsv.z * 0.5f);
     GameObject& ring = train.HealthParticlestransform->game_object();
-    Material& m = require(ring.get_component<MeshRenderer>(), "the MeshRenderer of the health ring " + ring.path()).material();
+    Material& m = require(ring.get_component<MeshRenderer>(), [&] { return "the MeshRenderer of the health ring " + ring.path(); }).material();
     m.set_color(props::InnerColor, inner);
     m.set_color(props::RimColor, rim);
 }
@@ -104,7 +122,7 @@ Routine StarContact::Regroup() {
     const Rigidbody& last = *require_at(train.TrailersPositive, train.PosNo - 1, "Driver.TrailersPositive");
     GameObject& copy = engine().instantiate(InstantiableWagon->game_object(), last.position(), last.rotation());
     copy.name = std::string(names::WagonPrefix) + std::to_string(train.Counter);
-    require(copy.get_component<TrailerSkullDeath>(), "the TrailerSkullDeath of " + copy.path()).AssignedNumber = train.PosNo;
+    require(copy.get_component<TrailerSkullDeath>(), [&] { return "the TrailerSkullDeath of " + copy.path(); }).AssignedNumber = train.PosNo;
     Ref<GameObject> joining(copy);
 
     co_await seconds(train.InstaTime);  // the time the train needs for 8 m

@@ -39,7 +39,10 @@ public:
     Ref<ForceField> ff;
 
     Routine Regroup();
+    // Back to how a fresh copy of its template stands, for the spawner to place it again.
+    void Rearm();
 
+    void awake() override;
     void start() override;
     void update() override;
     void on_trigger_enter(Collider& other) override;
@@ -48,6 +51,10 @@ public:
 
 private:
     void refuel();
+
+    // The parts that move once taken, as the template has them.
+    glm::quat token_rotation_{1, 0, 0, 0};
+    glm::vec3 particles_position_{0.0f};
 };
 
 }  // namespace qx

@@ -136,6 +136,41 @@ TEST_F(Pickup, TwoPickupsInQuickSuccessionJoinTheirWagonsAGapApart) {
         << "not on top of the wagon that joined just before";
 }
 
+TEST_F(Pickup, ASpentPickupIsPlacedAgainAsGoodAsNew) {
+    spawner->Stars = {Ref<GameObject>(pickup->game_object())};
+    spawner->quantity = -1;  // no first placement
+    frames(2);
+    spawner->spawnerSingle();
+    ASSERT_EQ(spawner->placed().size(), 1u);
+    GameObject& copy = *spawner->placed()[0].copy;
+    auto& placed = *copy.get_component<StarContact>();
+    frames(1);
+    const glm::quat token = placed.Star->transform().local_rotation();
+    take(placed, *train.loco);
+    EXPECT_EQ(spawner->placed().size(), 2u) << "the one it took is still out, so a new copy is made";
+    train.train->trainspeed = 0;  // it stays clear of the other pickups meanwhile
+    seconds(7);
+    ASSERT_FALSE(copy.active_self());
+
+    spawner->spawnGO.clear();  // the next placement goes to the point listed first
+    spawner->spawnTR = {Ref<Transform>(engine.find("Point")->transform())};
+    engine.find("Point")->transform().set_position({50, 0, 5});
+    spawner->spawnerSingle();
+    EXPECT_EQ(spawner->placed().size(), 2u) << "no new copy";
+    EXPECT_TRUE(copy.active_self());
+    EXPECT_EQ(copy.transform().position(), glm::vec3(50, 0, 5));
+    EXPECT_FALSE(placed.Lift);
+    EXPECT_TRUE(placed.wagon->active_self());
+    EXPECT_FALSE(placed.SprayParticles->emission_enabled);
+    EXPECT_EQ(placed.SprayParticles->particle_count(), 0u);
+    EXPECT_EQ(placed.Star->transform().local_rotation(), token);
+    EXPECT_EQ(placed.ParticlesObject->transform().local_position(), glm::vec3(0));
+    frames(1);
+    train.train->trainspeed = 5;
+    take(placed, *train.loco);
+    EXPECT_TRUE(placed.Lift) << "and it can be taken again";
+}
+
 TEST_F(Pickup, OnlyTheMovingTrainTakesIt) {
     frames(2);
     GameObject& stranger = testing::build(engine, "Stranger", {}, [](GameObject& g) { testing::add_body(g); });
