@@ -4,10 +4,9 @@
 // against a bare store write, the floor under every coin.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
+#include "allocation_counter.hpp"
 #include "app/game_types.hpp"
 #include "effects/instantiation1.hpp"
 #include "level/enemy_moniter.hpp"
@@ -16,22 +15,6 @@
 #include "platform/physics/components.hpp"
 #include "platform/prefs.hpp"
 #include "trains/driver.hpp"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// Out of line, so the compiler does not pair an inlined malloc with a delete elsewhere.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -55,20 +38,15 @@ struct Level {
     qx::Driver* driver;
 };
 
-void report_allocations(benchmark::State& state, long long before) {
-    state.counters["allocs_per_op"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-}
-
 // The floor: one durable write of the balance.
 void BM_StoreBalance(benchmark::State& state) {
     Level level;
     qx::Prefs& prefs = level.engine->prefs();
     for (int i = 0; i < 16; ++i) prefs.set_int("QuorlexWealthStatus", i);
-    const long long before = allocations.load();
+    const long long before = qx::bench::allocations.load();
     int coins = 0;
     for (auto _ : state) prefs.set_int("QuorlexWealthStatus", coins++);
-    report_allocations(state, before);
+    qx::bench::report_allocations(state, before);
 }
 BENCHMARK(BM_StoreBalance);
 
@@ -78,13 +56,13 @@ void BM_TallyUpdate(benchmark::State& state) {
     Level level;
     qx::EnemyMoniter& tally = *level.tally;
     for (int i = 0; i < 16; ++i) tally.AddMoney(5);
-    const long long before = allocations.load();
+    const long long before = qx::bench::allocations.load();
     for (auto _ : state) {
         tally.StarsQuantity = 0;
         tally.UpdateStars();
         tally.AddMoney(5);
     }
-    report_allocations(state, before);
+    qx::bench::report_allocations(state, before);
 }
 BENCHMARK(BM_TallyUpdate);
 
@@ -105,9 +83,9 @@ void spawn_replacements(benchmark::State& state, bool reuse) {
     spend(spawner);
     long long counted = 0;
     for (auto _ : state) {
-        const long long before = allocations.load();
+        const long long before = qx::bench::allocations.load();
         spawner.spawnerSingle();
-        counted += allocations.load() - before;
+        counted += qx::bench::allocations.load() - before;
         if (reuse) {
             state.PauseTiming();
             spend(spawner);
@@ -142,11 +120,11 @@ void BM_TakePickup(benchmark::State& state) {
             auto* c = p.copy->get_component<qx::StarContact>();
             if (p.copy->active_self() && !c->Lift) pickup = c;
         }
-        const long long before = allocations.load();
+        const long long before = qx::bench::allocations.load();
         state.ResumeTiming();
         pickup->on_trigger_enter(loco);
         state.PauseTiming();
-        counted += allocations.load() - before;
+        counted += qx::bench::allocations.load() - before;
         pickup->game_object().set_active(false);  // as it ends up once the wagon has joined
         level.engine->tick(1.0f / 60);
         state.ResumeTiming();
@@ -159,9 +137,9 @@ BENCHMARK(BM_TakePickup)->Iterations(300);
 void BM_NewWagon(benchmark::State& state) {
     Level level;
     qx::GameObject& wagon = *level.engine->prefab("pickup_wagon");
-    const long long before = allocations.load();
+    const long long before = qx::bench::allocations.load();
     for (auto _ : state) level.engine->instantiate(wagon, {0, -50, 0}, glm::quat(1, 0, 0, 0));
-    report_allocations(state, before);
+    qx::bench::report_allocations(state, before);
 }
 BENCHMARK(BM_NewWagon)->Iterations(300);
 

@@ -1,6 +1,8 @@
 #pragma once
-// A bright colour of its own for a pickup, a wagon or a tree: a wagon takes the colour of the
-// tanker last taken, anything else a random bright hue.
+// Random bright colours: a wagon takes the colour of the tanker last taken, anything else a
+// random hue at high saturation and value.
+#include "platform/math.hpp"
+#include "platform/random.hpp"
 #include "platform/reflection.hpp"
 
 namespace qx {
@@ -9,16 +11,31 @@ class EnemyMoniter;
 
 class RandomColor : public Behaviour {
 public:
-    glm::vec4 MainColor{1, 1, 1, 1};
+    Color MainColor{1, 1, 1, 1};
     bool isWagon = false;
     Ref<EnemyMoniter> enemyMoniter;
 
-    // Takes the colour the rules give and paints the renderer with it.
+    // Takes the colour the rules give and paints the renderer with it; a reused pickup calls it
+    // again.
     void pick_colour();
 
     void start() override;
-
     static void describe(Schema<RandomColor>& s);
 };
+
+// Draws a colour as RandomColor does; nothing reads it.
+class RandomColorManager : public Behaviour {
+public:
+    Color MainColor{1, 1, 1, 1};
+
+    void ReColor();
+    void start() override { ReColor(); }
+    static void describe(Schema<RandomColorManager>& s);
+};
+
+// Hue 0 to 1, saturation and value 0.75 to 1, opaque.
+Color random_bright_color(Random& random);
+// Gives the object's renderer a material of its own in that colour.
+void paint(Component& on, Color color);
 
 }  // namespace qx

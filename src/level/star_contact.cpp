@@ -126,11 +126,19 @@ Routine StarContact::Regroup() {
     Ref<GameObject> joining(copy);
 
     co_await seconds(train.InstaTime);  // the time the train needs for 8 m
-    // Two pickups taken within that time leave both new wagons where the same last wagon stood;
-    // the second would take many seconds to part from the first, so it joins a gap behind it.
-    const Rigidbody& end = *require_at(train.TrailersPositive, static_cast<int>(train.TrailersPositive.size()) - 1, "Driver.TrailersPositive");
-    if (glm::distance(joining->transform().position(), end.position()) < too_close * train.InitialGap) {
-        joining->transform().set_position_and_rotation(end.position() - forward(end.rotation()) * train.InitialGap, end.rotation());
+    // Pickups taken within that time leave their new wagons where the same last wagon stood,
+    // which the wagons joined since have run past, and a train that stopped meanwhile is still
+    // there. A wagon on or ahead of the end of the train never parts from the body in front, so
+    // it waits on the end's place until the train has run on most of a gap. Running backwards
+    // the train comes back to it at once, and it joins as it is.
+    auto behind_end = [&] {
+        const Rigidbody& end = *require_at(train.TrailersPositive, static_cast<int>(train.TrailersPositive.size()) - 1, "Driver.TrailersPositive");
+        return glm::dot(end.position() - joining->transform().position(), forward(end.rotation()));
+    };
+    if (train.InstaTime >= 0 && behind_end() < too_close * train.InitialGap) {
+        const Rigidbody& end = *train.TrailersPositive.back();
+        joining->transform().set_position_and_rotation(end.position(), end.rotation());
+        while (train.trainspeed >= 0 && behind_end() < too_close * train.InitialGap) co_await next_frame();
     }
     train.TrailersPositive.emplace_back(joining->get_component<Rigidbody>());
     train.GapsPositive.push_back(0);

@@ -123,18 +123,54 @@ TEST_F(Pickup, IsTakenOnceEvenByTwoBodiesInOneStep) {
     EXPECT_EQ(train.train->Counter, 1);
 }
 
-TEST_F(Pickup, TwoPickupsInQuickSuccessionJoinTheirWagonsAGapApart) {
-    StarContact& second = make_pickup();
+// Several pickups taken in the same step, or while the wagon of the one before still waits to
+// join: pickups taken, frames from one to the next.
+struct Together {
+    int pickups;
+    int frames_apart;
+};
+
+class PickupsTogether : public Pickup, public ::testing::WithParamInterface<Together> {};
+
+TEST_P(PickupsTogether, JoinTheirWagonsInOrderAGapApart) {
+    std::vector<StarContact*> pickups{pickup};
+    for (int i = 1; i < GetParam().pickups; ++i) pickups.push_back(&make_pickup());
+    frames(2);
+    for (StarContact* p : pickups) {
+        take(*p, *train.loco);
+        frames(GetParam().frames_apart);
+    }
+    seconds(8);
+    const Driver& d = *train.train;
+    ASSERT_EQ(d.TrailersPositive.size(), 2u + pickups.size());
+    for (std::size_t i = 1; i < d.TrailersPositive.size(); ++i) {
+        const Rigidbody& front = *d.TrailersPositive[i - 1];
+        const Rigidbody& follower = *d.TrailersPositive[i];
+        const float behind = glm::dot(front.position() - follower.position(), forward(front.rotation()));
+        EXPECT_GT(behind, 0.9f * d.InitialGap) << "body " << i << " behind the one in front, not on or ahead of it";
+    }
+}
+
+TEST_F(Pickup, AWagonWhoseTrainStoppedWaitsAndJoinsOnceTheTrainRunsOn) {
     frames(2);
     take(*pickup, *train.loco);
-    frames(2);
-    take(second, *train.loco);
-    frames(90);
-    const auto& bodies = train.train->TrailersPositive;
-    ASSERT_EQ(bodies.size(), 4u);
-    EXPECT_GT(glm::distance(bodies[3]->position(), bodies[2]->position()), 0.9f * train.train->InitialGap)
-        << "not on top of the wagon that joined just before";
+    train.train->trainspeed = 0;
+    seconds(3);
+    const Driver& d = *train.train;
+    EXPECT_EQ(d.TrailersPositive.size(), 2u) << "not on top of the standing train's last wagon";
+    train.train->trainspeed = 5;
+    seconds(1.5f);
+    ASSERT_EQ(d.TrailersPositive.size(), 3u);
+    const float behind = glm::dot(d.TrailersPositive[1]->position() - d.TrailersPositive[2]->position(), forward(d.TrailersPositive[1]->rotation()));
+    EXPECT_GT(behind, 0.9f * d.InitialGap);
+    EXPECT_LT(behind, 1.1f * d.InitialGap);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pickup, PickupsTogether,
+                         ::testing::Values(Together{2, 2}, Together{2, 0}, Together{3, 0}, Together{3, 30}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.pickups) + "_" + std::to_string(info.param.frames_apart) + "_frames_apart";
+                         });
 
 TEST_F(Pickup, ASpentPickupIsPlacedAgainAsGoodAsNew) {
     spawner->Stars = {Ref<GameObject>(pickup->game_object())};
@@ -148,7 +184,6 @@ TEST_F(Pickup, ASpentPickupIsPlacedAgainAsGoodAsNew) {
     const glm::quat token = placed.Star->transform().local_rotation();
     take(placed, *train.loco);
     EXPECT_EQ(spawner->placed().size(), 2u) << "the one it took is still out, so a new copy is made";
-    train.train->trainspeed = 0;  // it stays clear of the other pickups meanwhile
     seconds(7);
     ASSERT_FALSE(copy.active_self());
 
@@ -166,7 +201,6 @@ TEST_F(Pickup, ASpentPickupIsPlacedAgainAsGoodAsNew) {
     EXPECT_EQ(placed.Star->transform().local_rotation(), token);
     EXPECT_EQ(placed.ParticlesObject->transform().local_position(), glm::vec3(0));
     frames(1);
-    train.train->trainspeed = 5;
     take(placed, *train.loco);
     EXPECT_TRUE(placed.Lift) << "and it can be taken again";
 }
