@@ -81,8 +81,10 @@ private:
     static int read_rows(sqlite3* db, Rows& rows);
     void take_rows(Rows& rows);
     void set(std::string_view key, Value value);
-    void save(const std::string& what);
-    std::optional<std::string> write_unsaved();
+    // Writes key (null for none) together with what earlier failures left unsaved; without a
+    // key, backlog names what is written in a message.
+    void save(const std::string* key, std::string_view backlog = "the erase of every key");
+    std::optional<std::string> write_unsaved(const std::string* key);
     int upsert(const std::string& key, const Value& value);
 
     Log& log_;
