@@ -164,29 +164,29 @@ bool FieldCodec<float>::from_json(float& v, const Json& j, LoadContext&, std::st
 }
 
 namespace {
-std::string expected_shape(const char* shape, const Json& j) {
-    std::string m = "expected ";
-    m += shape;
-    m += ", got ";
-    m += json_kind(j);
-    return m;
-}
-
 template <int N>
-std::string read_floats(const Json& j, float* out, const char* shape) {
-    if (!j.is_array() || j.size() != N) return expected_shape(shape, j);
-    for (int i = 0; i < N; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) return expected_shape(shape, j);
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
+bool read_floats(const Json& j, float* out, const char* shape, std::string& error) {
+    bool fits = j.is_array() && j.size() == N;
+    for (int i = 0; fits && i < N; ++i) {
+        const Json& x = j[static_cast<std::size_t>(i)];
+        fits = x.is_number();
+        if (fits) out[i] = x.get<float>();
     }
-    return {};
+    if (!fits) {
+        // Appended piece by piece: GCC 12 warns falsely about a chain of + on a literal.
+        error = "expected ";
+        error += shape;
+        error += ", got ";
+        error += json_kind(j);
+    }
+    return fits;
 }
 }  // namespace
 
 Json FieldCodec<glm::vec2>::to_json(glm::vec2 v) { return Json::array({v.x, v.y}); }
 bool FieldCodec<glm::vec2>::from_json(glm::vec2& v, const Json& j, LoadContext&, std::string& error) {
     float f[2];
-    if (auto e = read_floats<2>(j, f, "[x, y]"); !e.empty()) return error = e, false;
+    if (!read_floats<2>(j, f, "[x, y]", error)) return false;
     v = {f[0], f[1]};
     return true;
 }
@@ -194,7 +194,7 @@ bool FieldCodec<glm::vec2>::from_json(glm::vec2& v, const Json& j, LoadContext&,
 Json FieldCodec<glm::vec3>::to_json(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
 bool FieldCodec<glm::vec3>::from_json(glm::vec3& v, const Json& j, LoadContext&, std::string& error) {
     float f[3];
-    if (auto e = read_floats<3>(j, f, "[x, y, z]"); !e.empty()) return error = e, false;
+    if (!read_floats<3>(j, f, "[x, y, z]", error)) return false;
     v = {f[0], f[1], f[2]};
     return true;
 }
@@ -210,12 +210,12 @@ bool FieldCodec<glm::vec4>::from_json(glm::vec4& v, const Json& j, LoadContext&,
     }
     if (j.is_array() && j.size() == 3) {
         float f[3];
-        if (auto e = read_floats<3>(j, f, "[r, g, b] or [r, g, b, a]"); !e.empty()) return error = e, false;
+        if (!read_floats<3>(j, f, "[r, g, b] or [r, g, b, a]", error)) return false;
         v = {f[0], f[1], f[2], 1};
         return true;
     }
     float f[4];
-    if (auto e = read_floats<4>(j, f, "[r, g, b] or [r, g, b, a]"); !e.empty()) return error = e, false;
+    if (!read_floats<4>(j, f, "[r, g, b] or [r, g, b, a]", error)) return false;
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
@@ -226,7 +226,7 @@ Json FieldCodec<glm::quat>::to_json(glm::quat q) {
 }
 bool FieldCodec<glm::quat>::from_json(glm::quat& q, const Json& j, LoadContext&, std::string& error) {
     float f[3];
-    if (auto e = read_floats<3>(j, f, "Euler angles [x, y, z] in degrees"); !e.empty()) return error = e, false;
+    if (!read_floats<3>(j, f, "Euler angles [x, y, z] in degrees", error)) return false;
     q = from_euler({f[0], f[1], f[2]});
     return true;
 }
