@@ -52,7 +52,7 @@ private:
 // A field value that names an asset: null for none, else a name that find(name, &error)
 // turns into a handle (null when it cannot).
 template <class P, class Find>
-bool read_asset_name(P& out, const Json& j, const char* what, Find&& find, std::string& error) {
+bool read_asset_name(P& out, const Json& j, const char* what, std::string& error, Find&& find) {
     if (j.is_null()) {
         out = P();
         return true;

@@ -56,7 +56,8 @@ public:
 };
 
 // How one C++ field type is read from and written to JSON and copied between templates and
-// copies. Specialise it for new field types.
+// copies. Specialise it for new field types. from_json returns false with error set when the
+// value does not fit, and leaves the field as it was.
 template <class T, class = void>
 struct FieldCodec;
 

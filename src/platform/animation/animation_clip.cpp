@@ -335,13 +335,15 @@ const AnimatorController& AnimationLibrary::add_controller(AnimatorController co
 }
 
 bool FieldCodec<const AnimationClip*>::from_json(const AnimationClip*& c, const Json& j, LoadContext& ctx, std::string& error) {
-    return read_asset_name(
-        c, j, "an animation clip asset", [&](const std::string& name, std::string* why) { return ctx.engine().system<AnimationLibrary>().clip(name, why); }, error);
+    return read_asset_name(c, j, "an animation clip asset", error, [&](const std::string& name, std::string* why) {
+        return ctx.engine().system<AnimationLibrary>().clip(name, why);
+    });
 }
 
 bool FieldCodec<const AnimatorController*>::from_json(const AnimatorController*& c, const Json& j, LoadContext& ctx, std::string& error) {
-    return read_asset_name(
-        c, j, "an animator asset", [&](const std::string& name, std::string* why) { return ctx.engine().system<AnimationLibrary>().controller(name, why); }, error);
+    return read_asset_name(c, j, "an animator asset", error, [&](const std::string& name, std::string* why) {
+        return ctx.engine().system<AnimationLibrary>().controller(name, why);
+    });
 }
 
 }  // namespace qx

@@ -198,8 +198,10 @@ MaterialRef MaterialLibrary::add(const Material& m) { return materials_[m.name()
 
 bool FieldCodec<MaterialRef>::from_json(MaterialRef& m, const Json& j, LoadContext& ctx, std::string& error) {
     if (!j.is_object()) {
-        return read_asset_name(
-            m, j, "a material (or a material object)", [&](const std::string& name, std::string* why) { return ctx.engine().system<MaterialLibrary>().find(name, why); }, error);
+        const char* what = "a material (or a material object)";
+        return read_asset_name(m, j, what, error, [&](const std::string& name, std::string* why) {
+            return ctx.engine().system<MaterialLibrary>().find(name, why);
+        });
     }
     Material inline_material;
     if (!parse_material(j, "", inline_material, error)) return false;
