@@ -65,8 +65,9 @@ private:
     void open();
     bool try_open(OpenError& error);
     void set(std::string_view key, Value value);
-    void save(const std::string& what);
-    bool write_unsaved(std::string& error);
+    // Writes key (null for none) together with what earlier failures left unsaved.
+    void save(const std::string* key);
+    bool write_unsaved(const std::string* key, std::string& error);
     int upsert(const std::string& key, const Value& value);
 
     Log& log_;
