@@ -83,7 +83,8 @@ public:
                 std::erase_if(buttons, [](const Button* b) { return !b->is_interactable(); });
                 if (buttons.empty()) return false;
                 const Button* b = buttons[static_cast<std::size_t>(random_.range(0, static_cast<int>(buttons.size())))];
-                return ui_click(engine_, b->game_object().path()).empty();
+                std::string error;
+                return ui_click(engine_, b->game_object().path(), error);
             }
             case 7:
             case 8: {  // a slider moved anywhere along it
@@ -92,7 +93,8 @@ public:
                 if (sliders.empty()) return false;
                 const Slider* s = sliders[static_cast<std::size_t>(random_.range(0, static_cast<int>(sliders.size())))];
                 const float v = random_.range(std::min(s->min_value(), s->max_value()), std::max(s->min_value(), s->max_value()));
-                return ui_set_slider(engine_, s->game_object().path(), v).empty();
+                std::string error;
+                return ui_set_slider(engine_, s->game_object().path(), v, error);
             }
             default: {  // a named key: zooming, or the back key
                 constexpr const char* keys[] = {"ZoomIn", "ZoomOut", "Quit"};

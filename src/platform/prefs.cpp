@@ -209,47 +209,47 @@ void Prefs::open() {
         log_.error("prefs: no store file named" + memory_only);
         return;
     }
-    auto error = try_open();
-    if (!error) return;
-    if (error->kind == OpenError::unusable) {
-        log_.error("prefs: cannot open " + path_ + " (" + error->reason + ")" + memory_only);
+    OpenError error;
+    if (try_open(error)) return;
+    if (error.kind == OpenError::unusable) {
+        log_.error("prefs: cannot open " + path_ + " (" + error.reason + ")" + memory_only);
         return;
     }
-    if (error->kind == OpenError::cannot_write) {
+    if (error.kind == OpenError::cannot_write) {
         // A folder without write permission or a full disk may still let the saved progress be read.
         if (read_only_copy()) {
-            log_.error("prefs: cannot save to " + path_ + " (" + error->reason + "); read its " + count_of(values_.size(), "saved value") +
+            log_.error("prefs: cannot save to " + path_ + " (" + error.reason + "); read its " + count_of(values_.size(), "saved value") +
                        ", but saving is off: progress made in this run is kept in memory only");
         } else {
-            log_.error("prefs: cannot open " + path_ + " (" + error->reason + ")" + memory_only);
+            log_.error("prefs: cannot open " + path_ + " (" + error.reason + ")" + memory_only);
         }
         return;
     }
     // A store this game may read but not change goes aside with what was read from it carried
     // over to a fresh one; a damaged one, or one it cannot read, goes aside and the fresh store
     // starts empty.
-    const bool newer = error->kind == OpenError::newer_format || error->kind == OpenError::too_new;
+    const bool newer = error.kind == OpenError::newer_format || error.kind == OpenError::too_new;
     const std::string problem =
-        error->kind == OpenError::newer_format
-            ? " is in a newer format (" + error->reason + ") that this game can read but not change"
-        : error->kind == OpenError::too_new ? " is in a newer format (" + error->reason + ") that this game cannot read"
-                                            : " is damaged (" + error->reason + ")";
+        error.kind == OpenError::newer_format
+            ? " is in a newer format (" + error.reason + ") that this game can read but not change"
+        : error.kind == OpenError::too_new ? " is in a newer format (" + error.reason + ") that this game cannot read"
+                                            : " is damaged (" + error.reason + ")";
     const MoveResult move = move_aside(path_, newer ? ".newer-" : ".corrupt-");
     if (!move.moved) {
         log_.error("prefs: " + path_ + problem + " and cannot be moved aside (" + move.text + ")" + memory_only);
         return;
     }
     auto carried = std::move(values_);
-    if (error->kind == OpenError::newer_format) {
+    if (error.kind == OpenError::newer_format) {
         log_.warning("prefs: " + path_ + problem + "; moved it to " + move.text + " and saves its " +
                      count_of(carried.size(), "value") + " to a fresh store");
     } else {
         log_.error("prefs: " + path_ + problem + "; moved it to " + move.text + " and started a fresh store");
     }
-    error = try_open();
+    const bool fresh = try_open(error);
     values_ = std::move(carried);
-    if (error) {
-        log_.error("prefs: cannot create a fresh store at " + path_ + " (" + error->reason + ")" + memory_only);
+    if (!fresh) {
+        log_.error("prefs: cannot create a fresh store at " + path_ + " (" + error.reason + ")" + memory_only);
         return;
     }
     if (values_.empty()) return;
@@ -316,30 +316,31 @@ bool Prefs::read_only_copy() {
     return false;
 }
 
-std::optional<Prefs::OpenError> Prefs::try_open() {
+bool Prefs::try_open(OpenError& error) {
     const FileHeader header = read_header(path_);
-    if (!header.not_a_file.empty()) return OpenError{OpenError::unusable, "it is " + header.not_a_file + ", not a file"};
-    if (header.foreign()) return OpenError{OpenError::damaged, "file is not a database"};
+    if (!header.not_a_file.empty()) return error = {OpenError::unusable, "it is " + header.not_a_file + ", not a file"}, false;
+    if (header.foreign()) return error = {OpenError::damaged, "file is not a database"}, false;
     if (header.read_version() > 2) {
-        return OpenError{OpenError::too_new, "file format read version " + std::to_string(header.read_version())};
+        return error = {OpenError::too_new, "file format read version " + std::to_string(header.read_version())}, false;
     }
     if (header.schema_format() > 4) {
-        return OpenError{OpenError::too_new, "schema format " + std::to_string(header.schema_format())};
+        return error = {OpenError::too_new, "schema format " + std::to_string(header.schema_format())}, false;
     }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);  // a handle that failed to open still needs closing
     sqlite3* db = db_.get();
-    auto fail = [&](OpenError error) {
+    auto fail = [&](OpenError why) {
         // Closing would otherwise copy the journal into the file before it is set aside; when
         // that cannot be prevented, leave the file where it is.
-        const bool goes_aside = error.kind != OpenError::unusable && error.kind != OpenError::cannot_write;
+        const bool goes_aside = why.kind != OpenError::unusable && why.kind != OpenError::cannot_write;
         if (goes_aside && sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
-            error.kind = OpenError::cannot_write;
+            why.kind = OpenError::cannot_write;
         }
         upsert_.reset();
         db_.reset();
-        return std::optional<OpenError>(std::move(error));
+        error = std::move(why);
+        return false;
     };
     auto sqlite_fail = [&](int code) {
         const int primary = code & 0xff;
@@ -398,7 +399,7 @@ std::optional<Prefs::OpenError> Prefs::try_open() {
         log_.error("prefs: " + path_ + " was empty (0 bytes), so it held no saved progress; started a fresh store there");
     }
     take_rows(rows);
-    return std::nullopt;
+    return true;
 }
 
 std::string Prefs::default_path() {
@@ -462,11 +463,11 @@ std::vector<PrefEntry> Prefs::entries() const {
 }
 
 void Prefs::save(const std::string* key, std::string_view backlog) {
-    if (const auto reason = write_unsaved(key)) {
+    if (std::string reason; !write_unsaved(key, reason)) {
         if (key) unsaved_.insert(*key);
         if (!failing_) {
             const std::string what = key ? "\"" + *key + "\"" : std::string(backlog);
-            log_.error("prefs: cannot save " + what + " to " + path_ + ": " + *reason);
+            log_.error("prefs: cannot save " + what + " to " + path_ + ": " + reason);
         }
         failing_ = true;
         return;
@@ -477,16 +478,16 @@ void Prefs::save(const std::string* key, std::string_view backlog) {
     failing_ = false;
 }
 
-std::optional<std::string> Prefs::write_unsaved(const std::string* key) {
+bool Prefs::write_unsaved(const std::string* key, std::string& error) {
     sqlite3* db = db_.get();
-    if (!leave_transaction(db)) return "a failed transaction cannot be rolled back: " + reason_of(db, SQLITE_ERROR);
+    if (!leave_transaction(db)) return error = "a failed transaction cannot be rolled back: " + reason_of(db, SQLITE_ERROR), false;
     // In WAL mode SQLite goes on writing to a store that was deleted, into a journal that the
     // next start throws away.
     int moved = 0;
     if (const int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved); rc != SQLITE_OK) {
-        return std::string(sqlite3_errstr(rc));
+        return error = sqlite3_errstr(rc), false;
     }
-    if (moved) return std::string("the file was moved or deleted");
+    if (moved) return error = "the file was moved or deleted", false;
     // The usual write is one row in its own transaction; after failures the backlog goes in one.
     const bool batch = unsaved_erase_ || !unsaved_.empty();
     int rc = batch ? exec(db, "BEGIN IMMEDIATE") : SQLITE_OK;
@@ -496,10 +497,10 @@ std::optional<std::string> Prefs::write_unsaved(const std::string* key) {
     }
     if (rc == SQLITE_OK && key && !unsaved_.contains(*key)) rc = upsert(*key, values_.find(*key)->second);
     if (rc == SQLITE_OK && batch) rc = exec(db, "COMMIT");
-    if (rc == SQLITE_OK) return std::nullopt;
-    std::string reason = reason_of(db, rc);
+    if (rc == SQLITE_OK) return true;
+    error = reason_of(db, rc);
     leave_transaction(db);  // checked again before the next write
-    return reason;
+    return false;
 }
 
 int Prefs::upsert(const std::string& key, const Value& value) {

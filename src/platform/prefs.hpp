@@ -70,13 +70,13 @@ private:
             damaged,
             newer_format,  // readable, but this SQLite may not change it
             too_new,       // this SQLite cannot read it
-        } kind;
+        } kind = damaged;
         std::string reason;
     };
     struct Rows;  // what a store held, as read
 
     void open();
-    std::optional<OpenError> try_open();
+    bool try_open(OpenError& error);
     bool read_only_copy();  // values_ from a store that cannot be written; false when unreadable
     static int read_rows(sqlite3* db, Rows& rows);
     void take_rows(Rows& rows);
@@ -84,7 +84,7 @@ private:
     // Writes key (null for none) together with what earlier failures left unsaved; without a
     // key, backlog names what is written in a message.
     void save(const std::string* key, std::string_view backlog = "the erase of every key");
-    std::optional<std::string> write_unsaved(const std::string* key);
+    bool write_unsaved(const std::string* key, std::string& error);
     int upsert(const std::string& key, const Value& value);
 
     Log& log_;

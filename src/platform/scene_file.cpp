@@ -182,24 +182,22 @@ bool SceneBuilder::place(GameObject& go, std::string_view key, const Json& v) {
     const std::string at(key);
     if (key == "position") {
         glm::vec3 p;
-        if (auto e = FieldCodec<glm::vec3>::from_json(p, v, ctx); !e.empty()) return fail(go, at + ": " + e);
+        if (std::string e; !FieldCodec<glm::vec3>::from_json(p, v, ctx, e)) return fail(go, at + ": " + e);
         t.set_local_position(p);
         // Each number may fit while the sum with its parents' places does not.
         if (!finite(t.position())) return fail(go, at + ": with its parents' places it lies at no finite place");
     } else if (key == "rotation") {
         glm::quat r;
-        if (auto e = FieldCodec<glm::quat>::from_json(r, v, ctx); !e.empty()) return fail(go, at + ": " + e);
+        if (std::string e; !FieldCodec<glm::quat>::from_json(r, v, ctx, e)) return fail(go, at + ": " + e);
         t.set_local_rotation(r);
     } else {
         glm::vec3 s;
-        if (v.is_number()) {
-            if (auto e = FieldCodec<float>::from_json(s.x, v, ctx); !e.empty()) return fail(go, at + ": " + e);
-            s = glm::vec3(s.x);
-        } else if (auto e = FieldCodec<glm::vec3>::from_json(s, v, ctx); !e.empty()) {
-            return fail(go, at + ": " + e);
-        }
+        std::string e;
+        const bool read = v.is_number() ? FieldCodec<float>::from_json(s.x, v, ctx, e) : FieldCodec<glm::vec3>::from_json(s, v, ctx, e);
+        if (!read) return fail(go, at + ": " + e);
+        if (v.is_number()) s = glm::vec3(s.x);
         // A flat or mirrored object has no sensible colliders, and the physics cannot size one.
-        if (auto e = check_limits(v, {.lo = 0, .above = true}); !e.empty()) return fail(go, at + ": " + e);
+        if (!check_limits(v, {.lo = 0, .above = true}, e)) return fail(go, at + ": " + e);
         t.set_local_scale(s);
         if (!finite(t.lossy_scale())) return fail(go, at + ": with its parents' scales it is too large for a number");
     }
@@ -236,7 +234,7 @@ bool SceneBuilder::set_field(Component& c, const std::string& field, const Json&
     if (!f) return fail(c.game_object(), label + ": " + type.name + " has no such field");
     origin_component_ = &c;
     origin_label_ = label;
-    if (auto e = f->from_json(c, value, *this); !e.empty()) return fail(c.game_object(), label + ": " + e);
+    if (std::string e; !f->from_json(c, value, *this, e)) return fail(c.game_object(), label + ": " + e);
     return true;
 }
 
@@ -447,10 +445,10 @@ bool parse_scene_settings(Engine& engine, const Json& j, SceneSettings& out, std
     out = SceneSettings{};
     for (const auto& [key, value] : j.items()) {
         std::string e;
-        if (key == "sky_top") e = FieldCodec<glm::vec4>::from_json(out.sky_top, value, ctx);
-        else if (key == "sky_horizon") e = FieldCodec<glm::vec4>::from_json(out.sky_horizon, value, ctx);
-        else if (key == "ambient") e = FieldCodec<glm::vec4>::from_json(out.ambient, value, ctx);
-        else if (key == "gravity") e = FieldCodec<glm::vec3>::from_json(out.gravity, value, ctx);
+        if (key == "sky_top") FieldCodec<glm::vec4>::from_json(out.sky_top, value, ctx, e);
+        else if (key == "sky_horizon") FieldCodec<glm::vec4>::from_json(out.sky_horizon, value, ctx, e);
+        else if (key == "ambient") FieldCodec<glm::vec4>::from_json(out.ambient, value, ctx, e);
+        else if (key == "gravity") FieldCodec<glm::vec3>::from_json(out.gravity, value, ctx, e);
         else if (key == "layers") {
             if (!value.is_array()) e = "expected a list of layer names";
             for (const auto& l : value) {
