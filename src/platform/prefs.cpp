@@ -360,7 +360,9 @@ bool Prefs::try_open(OpenError& error) {
     if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, busy_timeout_ms);
     std::string verdict;
     if (rc == SQLITE_OK) {
-        rc = query(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+        // The full check: the quick one passes keys out of order, and a write into such a table
+        // adds a second row for its key that the next start may read instead.
+        rc = query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
             if (verdict.empty()) verdict = column_text(s, 0);
         });
     }
