@@ -1,0 +1,40 @@
+#pragma once
+// The Sandbox at 60 frames a second as a child plays it: the start button, the speed control
+// at 8 and, at 20 s, the switch button, all tapped through the UI.
+#include <string>
+
+#include "app/script.hpp"
+#include "foundation/game_types.hpp"
+#include "platform/engine.hpp"
+#include "platform/input/input.hpp"
+
+namespace qx::testing {
+
+struct SandboxDrive {
+    static constexpr const char* taps = R"([
+        {"at": 1.0, "click": "TrainComplete/BUTTONS/ButtonPlay"},
+        {"at": 2.0, "slider": "TrainComplete/BUTTONS/Speed", "value": 8},
+        {"at": 20.0, "click": "TrainComplete/BUTTONS/ButtonRight"}])";
+    static constexpr long warm_up_frames = 25 * 60;  // past the last tap
+
+    Engine engine;
+    Script script;
+    long frames = 0;
+    std::string error;  // the first script step that failed, or a scene that did not load
+
+    SandboxDrive() : engine((register_game_types(), EngineOptions{})) {
+        engine.system<Input>().inject_resize(1280, 720);
+        if (!engine.load_scene_now("Sandbox", &error)) return;
+        script.parse(taps, "taps", error);
+    }
+    void frame() {
+        if (!script.run_due(engine, static_cast<double>(frames) / 60, error)) return;
+        engine.tick(1.0f / 60);
+        ++frames;
+    }
+    void warm_up() {
+        while (frames < warm_up_frames && error.empty()) frame();
+    }
+};
+
+}  // namespace qx::testing
