@@ -87,7 +87,7 @@ void tear_down(benchmark::State& state, bool objects_too) {
 }
 void BM_RoutineTearDown(benchmark::State& state) { tear_down(state, false); }
 void BM_ObjectTearDown(benchmark::State& state) { tear_down(state, true); }
-BENCHMARK(BM_RoutineTearDown)->RangeMultiplier(2)->Range(1000, 8000)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ObjectTearDown)->RangeMultiplier(2)->Range(1000, 8000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoutineTearDown)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectTearDown)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The Sandbox at 60 frames a second as a child plays it: the start button, the speed control
-// at 8 and, at 20 s, the switch button, all tapped through the UI.
+// at 8, and the switch button twice (over and back before the train reaches the siding's
+// switch, so it keeps to the loop), all tapped through the UI.
 #include <string>
 
 #include "app/script.hpp"
@@ -14,8 +15,9 @@ struct SandboxDrive {
     static constexpr const char* taps = R"([
         {"at": 1.0, "click": "TrainComplete/BUTTONS/ButtonPlay"},
         {"at": 2.0, "slider": "TrainComplete/BUTTONS/Speed", "value": 8},
-        {"at": 20.0, "click": "TrainComplete/BUTTONS/ButtonRight"}])";
-    static constexpr long warm_up_frames = 25 * 60;  // past the last tap
+        {"at": 20.0, "click": "TrainComplete/BUTTONS/ButtonRight"},
+        {"at": 24.0, "click": "TrainComplete/BUTTONS/ButtonLeft"}])";
+    static constexpr long warm_up_frames = 30 * 60;  // past the last tap
 
     Engine engine;
     Script script;
