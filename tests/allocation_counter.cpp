@@ -1,5 +1,7 @@
 // The program's operator new and delete: malloc and free, counted for AllocationCounter. Only
 // the calling thread counts, so the sound device's or a test runner's threads do not.
+// QX_TRAP_ALLOCATIONS=1 stops the program at the first counted allocation, for a debugger to
+// show where it came from.
 #include "allocation_counter.hpp"
 
 #include <cstdlib>
@@ -9,9 +11,11 @@ namespace qx::testing {
 
 namespace {
 thread_local AllocationCounter* counting = nullptr;
-}
+const bool trap = std::getenv("QX_TRAP_ALLOCATIONS") != nullptr;
+}  // namespace
 
 void note_allocation(std::uint64_t size) noexcept {
+    if (trap && counting) __builtin_trap();
     for (AllocationCounter* c = counting; c; c = c->outer_) {
         ++c->count_;
         c->bytes_ += size;

@@ -17,7 +17,8 @@ TEST(SteadyFrame, SandboxFramesAllocateNothingAfterTheWarmUp) {
         for (int i = 0; i < 300; ++i) sandbox.frame();
         allocations = counter.count();
     }
-    EXPECT_EQ(allocations, 0u) << "heap allocations in 300 steady frames";
+    EXPECT_EQ(allocations, 0u) << "heap allocations in 300 steady frames; QX_TRAP_ALLOCATIONS=1 under a debugger "
+                                  "stops at the first";
     EXPECT_EQ(sandbox.engine.log().count(LogLevel::error), 0u);
 }
 
