@@ -263,7 +263,7 @@ void BM_RailProjection_100Bodies_500Segments(benchmark::State& state) {
     compare(state, "bare", [&] {
         for (const Circling& body : bodies) {
             auto on = rails.nearest(body.position, body.rotation * glm::vec3(0, 0, 1), 1.0f);
-            benchmark::DoNotOptimize(align_to_tangent(body.rotation, on->tangent));
+            benchmark::DoNotOptimize(align_to_tangent(body.rotation, *on));
         }
     }, [&] { bare.step(); });
 }

@@ -14,13 +14,28 @@ constexpr float cell_size = 4.0f;
 // Rails closer than this to the nearest one count as tied and are chosen by heading.
 constexpr float tie_distance = 0.1f;
 constexpr float same_point = 1e-4f;
+// Distances of two points on one rail closer than this count as equal.
+constexpr float eps = 1e-6f;
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The grid is of columns over the ground plane: rails run across it, seldom above each other.
-glm::ivec2 cell_of(glm::vec3 p) { return glm::ivec2(glm::floor(glm::vec2(p.x, p.z) / cell_size)); }
+// (Multiplying by a quarter divides by 4 exactly.)
+glm::ivec2 cell_of(glm::vec3 p) {
+    constexpr float per_metre = 1.0f / cell_size;
+    return {int(std::floor(p.x * per_metre)), int(std::floor(p.z * per_metre))};
+}
 
 [[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("rails: " + message); }
+
+// Heading about world up, then pitch about the body's right axis; roll would come last.
+// Built from the axes it leaves the body with: right level, up square to both.
+glm::quat heading_and_pitch(glm::vec3 forward) {
+    glm::vec3 right(forward.z, 0.0f, -forward.x);  // world up x forward
+    float length = glm::length(right);
+    right = length > 1e-6f ? right / length : glm::vec3(1, 0, 0);  // straight up or down
+    return glm::quat_cast(glm::mat3(right, glm::cross(forward, right), forward));
+}
 
 }  // namespace
 
@@ -90,7 +105,9 @@ void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transf
         if (!finite(w)) fail("the transform places a point at a non-finite position");
         if (i > 0) {
             glm::vec3 ab = w - previous;
-            rail.segments.push_back({previous, ab, glm::dot(ab, ab), glm::normalize(ab)});
+            glm::vec3 tangent = glm::normalize(ab);
+            rail.segments.push_back(
+                {previous, ab, glm::dot(ab, ab), tangent, {heading_and_pitch(tangent), heading_and_pitch(-tangent)}});
         }
         previous = w;
     }
@@ -165,20 +182,25 @@ void RailNetwork::cover(glm::ivec2 lo, glm::ivec2 hi) {
     grid_ = std::move(grown);
 }
 
-void RailNetwork::consider(const SegmentRef& ref, const Rail& rail, glm::vec3 position,
-                           glm::vec3 forward, std::vector<Candidate>& best) const {
+[[gnu::always_inline]] inline void RailNetwork::consider(const SegmentRef& ref, const Rail& rail, glm::vec3 position,
+                                                         glm::vec3 forward, float out_of_reach,
+                                                         std::vector<Candidate>& best) const {
     const Segment& seg = rail.segments[ref.segment];
     float param = glm::dot(position - seg.a, seg.ab) / seg.ab_squared;
     glm::vec3 point = seg.a + seg.ab * std::clamp(param, 0.0f, 1.0f);
-    Candidate c{ref.rail, ref.segment, param, glm::distance(position, point),
-                std::abs(glm::dot(seg.tangent, forward)), point, seg.tangent};
+    glm::vec3 away = position - point;
+    float squared = glm::dot(away, away);
+    // Further than the capture by more than the tie below: it could neither win its rail
+    // over a point in reach nor be in reach itself.
+    if (squared > out_of_reach) return;
+    Candidate c{ref.rail, ref.segment, param, std::sqrt(squared), std::abs(glm::dot(seg.tangent, forward)), point,
+                seg.tangent};
     auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == ref.rail; });
     if (same == best.end()) {
         best.push_back(c);
         return;
     }
     // Within one rail the nearest segment wins; at a shared vertex, the one along forward.
-    constexpr float eps = 1e-6f;
     bool nearer = c.distance < same->distance - eps;
     bool tied = c.distance <= same->distance + eps;
     if (nearer || (tied && (c.alignment > same->alignment ||
@@ -194,6 +216,7 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
 
     std::vector<Candidate>& best = scratch_;
     best.clear();
+    const float out_of_reach = (capture_distance + 1e-3f) * (capture_distance + 1e-3f);  // squared
     glm::ivec2 lo = cell_of(position - capture_distance), hi = cell_of(position + capture_distance);
     glm::i64vec2 span = glm::i64vec2(hi - lo) + std::int64_t(1);
     if (no_grid_ || std::uint64_t(span.x * span.y) > segment_count_) {
@@ -201,7 +224,7 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
         rails_.for_each([&](RailId id, const Rail& rail) {
             if (!rail.active) return;
             for (std::uint32_t s = 0; s < rail.segments.size(); ++s)
-                consider({id.index, s}, rail, position, forward, best);
+                consider({id.index, s}, rail, position, forward, out_of_reach, best);
         });
     } else {
         // Cells outside the grid hold nothing.
@@ -211,7 +234,7 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
             for (int z = lo.y; z <= hi.y; ++z) {
                 for (const SegmentRef& ref : grid_.cells[grid_.index(x, z)]) {
                     const Rail& rail = *rails_.at_index(ref.rail);
-                    if (rail.active) consider(ref, rail, position, forward, best);
+                    if (rail.active) consider(ref, rail, position, forward, out_of_reach, best);
                 }
             }
     }
@@ -234,27 +257,26 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
              (c.distance < chosen->distance || (c.distance == chosen->distance && c.rail < chosen->rail))))
             chosen = &c;
     }
-    glm::vec3 tangent = glm::dot(chosen->tangent, forward) < 0.0f ? -chosen->tangent : chosen->tangent;
-    return RailPoint{rails_.id_at(chosen->rail), chosen->point, tangent, chosen->distance};
+    bool backwards = glm::dot(chosen->tangent, forward) < 0.0f;
+    const Segment& seg = rails_.at_index(chosen->rail)->segments[chosen->segment];
+    return RailPoint{rails_.id_at(chosen->rail), chosen->point, backwards ? -chosen->tangent : chosen->tangent,
+                     chosen->distance, seg.heading[backwards ? 1 : 0]};
 }
 
 namespace {
 
-// Heading about world up, then pitch about the body's right axis; roll would come last.
-// Built from the axes it leaves the body with: right level, up square to both.
-glm::quat heading_and_pitch(glm::vec3 forward) {
-    glm::vec3 right(forward.z, 0.0f, -forward.x);  // world up x forward
-    float length = glm::length(right);
-    right = length > 1e-6f ? right / length : glm::vec3(1, 0, 0);  // straight up or down
-    return glm::quat_cast(glm::mat3(right, glm::cross(forward, right), forward));
+glm::quat aligned(const glm::quat& rotation, const glm::quat& heading) {
+    glm::vec3 forward = glm::normalize(rotation * glm::vec3(0, 0, 1));
+    glm::quat roll = glm::inverse(heading_and_pitch(forward)) * rotation;
+    return glm::normalize(heading * roll);
 }
 
 }  // namespace
 
 glm::quat align_to_tangent(const glm::quat& rotation, glm::vec3 tangent) {
-    glm::vec3 forward = glm::normalize(rotation * glm::vec3(0, 0, 1));
-    glm::quat roll = glm::inverse(heading_and_pitch(forward)) * rotation;
-    return glm::normalize(heading_and_pitch(tangent) * roll);
+    return aligned(rotation, heading_and_pitch(tangent));
 }
+
+glm::quat align_to_tangent(const glm::quat& rotation, const RailPoint& on) { return aligned(rotation, on.heading); }
 
 }  // namespace qx::phys

@@ -23,6 +23,7 @@ struct RailPoint {
     glm::vec3 point{0.0f};    // on the centreline
     glm::vec3 tangent{0.0f};  // unit, pointing the way of the forward that was asked with
     float distance = 0.0f;
+    glm::quat heading{1.0f, 0.0f, 0.0f, 0.0f};  // heading and pitch along tangent, for align_to_tangent
 };
 
 class RailNetwork {
@@ -55,6 +56,7 @@ private:
         glm::vec3 ab;  // to the next point
         float ab_squared;
         glm::vec3 tangent;  // ab, unit
+        glm::quat heading[2];  // heading and pitch along tangent, and along -tangent
     };
     struct Rail {
         std::vector<glm::vec3> local;
@@ -99,7 +101,7 @@ private:
     // Grows the grid to hold cells lo to hi, with every rail indexed again.
     void cover(glm::ivec2 lo, glm::ivec2 hi);
     void consider(const SegmentRef& ref, const Rail& rail, glm::vec3 position, glm::vec3 forward,
-                  std::vector<Candidate>& best) const;
+                  float out_of_reach, std::vector<Candidate>& best) const;
 
     SlotMap<Rail, RailTag> rails_;
     Grid grid_;
@@ -117,5 +119,7 @@ private:
 // The rotation whose forward (+z) is tangent, keeping the roll about the body's own forward
 // axis: heading and pitch come from the rail, roll from the body.
 glm::quat align_to_tangent(const glm::quat& rotation, glm::vec3 tangent);
+// The same for a point found on a rail, whose heading is worked out already.
+glm::quat align_to_tangent(const glm::quat& rotation, const RailPoint& on);
 
 }  // namespace qx::phys

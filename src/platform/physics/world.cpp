@@ -562,7 +562,7 @@ struct World::Impl : btOverlapFilterCallback {
         glm::quat rotation = to_glm(rb.getWorldTransform().getRotation());
         auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance);
         if (!on) return;
-        place(rb, btTransform(to_bt(align_to_tangent(rotation, on->tangent)), to_bt(on->point)));
+        place(rb, btTransform(to_bt(align_to_tangent(rotation, *on)), to_bt(on->point)));
         if (body.kind == BodyKind::dynamic) {
             // Along the rail only, so gravity does not pile up while the rail holds the body.
             btVector3 tangent = to_bt(on->tangent);
