@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/script.hpp"
-#include "foundation/game_types.hpp"
+#include "app/game_types.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 
