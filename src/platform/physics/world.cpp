@@ -67,6 +67,7 @@ struct BuiltShape {
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     btTransform offset = btTransform::getIdentity();  // from the collider's origin to Bullet's
     float inner_radius = 0.0f;  // moves shorter than this cannot skip past anything
+    float outer_radius = 0.0f;  // a sphere about the origin holding the shape and its margin
     bool convex = true;
 };
 
@@ -242,15 +243,78 @@ void place(btRigidBody& rb, const btTransform& pose) {
     rb.setInterpolationWorldTransform(pose);
 }
 
+// Whether boxes of these half extents at these poses overlap: the separating axis test over
+// both boxes' axes and their nine cross products.
+bool boxes_overlap(const btVector3& ea, const btTransform& ta, const btVector3& eb, const btTransform& tb) {
+    const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // b's axes in a's frame
+    const btVector3 t = (tb.getOrigin() - ta.getOrigin()) * ta.getBasis();
+    btScalar abs_r[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) abs_r[i][j] = std::abs(r[i][j]) + btScalar(1e-6);  // parallel edges
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(t[i]) > ea[i] + eb[0] * abs_r[i][0] + eb[1] * abs_r[i][1] + eb[2] * abs_r[i][2]) return false;
+    for (int j = 0; j < 3; ++j) {
+        btScalar along = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(along) > ea[0] * abs_r[0][j] + ea[1] * abs_r[1][j] + ea[2] * abs_r[2][j] + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            btScalar along = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            btScalar ra = ea[i1] * abs_r[i2][j] + ea[i2] * abs_r[i1][j];
+            btScalar rb = eb[j1] * abs_r[i][j2] + eb[j2] * abs_r[i][j1];
+            if (std::abs(along) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
 // Whether two convex shapes overlap or touch. A volume only needs yes or no, so this skips
 // the penetration depth Bullet's contact generation would work out. Bullet's convex cores
-// exclude the margin, which the answer adds back.
-bool overlap(const btCollisionShape* a, const btTransform& at, const btCollisionShape* b, const btTransform& bt) {
-    auto* ca = static_cast<const btConvexShape*>(a);
-    auto* cb = static_cast<const btConvexShape*>(b);
+// exclude the margin, which the answer adds back: the shapes touch when their cores are no
+// further apart than the two margins. The common cases (spheres and boxes clearly in or clearly
+// out) are answered directly; only shapes near touching, and capsules, take GJK.
+bool overlap(const BuiltShape& sa, const btTransform& at, const BuiltShape& sb, const btTransform& bt) {
+    constexpr btScalar band = 1e-3f;  // well beyond GJK's own tolerance either way
+    const btVector3 apart = bt.getOrigin() - at.getOrigin();
+    const btScalar reach = sa.outer_radius + sb.outer_radius + band;
+    if (apart.length2() > reach * reach) return false;
+    auto* ca = static_cast<const btConvexShape*>(sa.shape.get());
+    auto* cb = static_cast<const btConvexShape*>(sb.shape.get());
+    const btScalar margins = ca->getMargin() + cb->getMargin();
+    const int kind_a = ca->getShapeType(), kind_b = cb->getShapeType();
+    // From the squared distance between the cores: yes, no, or (within the band) ask GJK.
+    enum class Answer { yes, no, ask };
+    auto by_distance = [&](btScalar core_distance_squared) {
+        if (margins > band && core_distance_squared < (margins - band) * (margins - band)) return Answer::yes;
+        if (core_distance_squared > (margins + band) * (margins + band)) return Answer::no;
+        return Answer::ask;
+    };
+    Answer answer = Answer::ask;
+    if (kind_a == SPHERE_SHAPE_PROXYTYPE && kind_b == SPHERE_SHAPE_PROXYTYPE) {
+        answer = by_distance(apart.length2());
+    } else if ((kind_a == SPHERE_SHAPE_PROXYTYPE && kind_b == BOX_SHAPE_PROXYTYPE) ||
+               (kind_a == BOX_SHAPE_PROXYTYPE && kind_b == SPHERE_SHAPE_PROXYTYPE)) {
+        const bool a_is_box = kind_a == BOX_SHAPE_PROXYTYPE;
+        const btTransform& box_pose = a_is_box ? at : bt;
+        const btVector3& half = static_cast<const btBoxShape*>(a_is_box ? ca : cb)->getHalfExtentsWithoutMargin();
+        const btVector3 centre = box_pose.invXform((a_is_box ? bt : at).getOrigin());
+        btVector3 outside(std::max(std::abs(centre.x()) - half.x(), btScalar(0)),
+                          std::max(std::abs(centre.y()) - half.y(), btScalar(0)),
+                          std::max(std::abs(centre.z()) - half.z(), btScalar(0)));
+        answer = by_distance(outside.length2());
+    } else if (kind_a == BOX_SHAPE_PROXYTYPE && kind_b == BOX_SHAPE_PROXYTYPE) {
+        const btVector3& ha = static_cast<const btBoxShape*>(ca)->getHalfExtentsWithoutMargin();
+        const btVector3& hb = static_cast<const btBoxShape*>(cb)->getHalfExtentsWithoutMargin();
+        const btScalar grow = margins + band;
+        if (boxes_overlap(ha, at, hb, bt)) answer = Answer::yes;  // the cores themselves meet
+        else if (!boxes_overlap(ha + btVector3(grow, grow, grow), at, hb, bt)) answer = Answer::no;
+    }
+    if (answer != Answer::ask) return answer == Answer::yes;
     btGjkEpaSolver2::sResults result;
-    if (!btGjkEpaSolver2::Distance(ca, at, cb, bt, bt.getOrigin() - at.getOrigin(), result)) return true;
-    return result.distance <= ca->getMargin() + cb->getMargin();
+    if (!btGjkEpaSolver2::Distance(ca, at, cb, bt, apart, result)) return true;
+    return result.distance <= margins;
 }
 
 // Whether a convex object touches a mesh or heightfield.
@@ -551,9 +615,23 @@ struct World::Impl : btOverlapFilterCallback {
             if (body.follow_rails) project(body);
             if (rb.getWorldTransform() == body.stepped) return;
             follow(body, true);
-            update_boxes(body);
+            // A dynamic body's box from the step's start covers the whole of its way; if it
+            // ended inside, the box stands (it only needs to hold the body), else it is redone.
+            if (body.kind != BodyKind::dynamic || !inside_its_box(rb)) world.updateSingleAabb(&rb);
+            for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
         });
         collect_events();
+    }
+
+    // The box only has to hold the shape for the tests until the next step (which works out
+    // its own): Bullet's margin for contacts is room to spare.
+    static bool inside_its_box(const btRigidBody& rb) {
+        btVector3 low, high;
+        rb.getCollisionShape()->getAabb(rb.getWorldTransform(), low, high);
+        const btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
+        for (int axis = 0; axis < 3; ++axis)
+            if (low[axis] < proxy->m_aabbMin[axis] || high[axis] > proxy->m_aabbMax[axis]) return false;
+        return true;
     }
 
     void project(Body& body) {
@@ -591,8 +669,7 @@ struct World::Impl : btOverlapFilterCallback {
             const Collider& o = *colliders.find(other_id);
             bool touching;
             if (o.built.convex) {
-                touching = overlap(trigger.built.shape.get(), self->getWorldTransform(), o.built.shape.get(),
-                                   other->getWorldTransform());
+                touching = overlap(trigger.built, self->getWorldTransform(), o.built, other->getWorldTransform());
             } else {
                 Touching test;
                 world.contactPairTest(const_cast<btCollisionObject*>(self), const_cast<btCollisionObject*>(other), test);
@@ -603,8 +680,7 @@ struct World::Impl : btOverlapFilterCallback {
         }
         for (ColliderId child : body_at(other).children) {
             const Collider& c = *colliders.find(child);
-            if (overlap(trigger.built.shape.get(), self->getWorldTransform(), c.built.shape.get(),
-                        other->getWorldTransform() * c.local))
+            if (overlap(trigger.built, self->getWorldTransform(), c.built, other->getWorldTransform() * c.local))
                 add_trigger_pair(out, id, true, child);
         }
     }
@@ -1011,6 +1087,11 @@ ColliderId World::add_collider(BodyId body_id, const ColliderDesc& desc) {
     glm::quat rotation = require_rotation(desc.rotation, "collider rotation");
     Collider collider;
     collider.built = std::visit([](const auto& shape) { return build(shape); }, desc.shape);
+    if (collider.built.convex) {
+        btVector3 centre;
+        collider.built.shape->getBoundingSphere(centre, collider.built.outer_radius);
+        collider.built.outer_radius += centre.length();
+    }
     if (!collider.built.convex) {
         if (desc.is_trigger) fail("a trigger must be a box, sphere or capsule");
         if (body.kind == BodyKind::dynamic) fail("a mesh or heightfield needs a fixed or kinematic body");
