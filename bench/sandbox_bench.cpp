@@ -1,6 +1,7 @@
 // The Sandbox as a player drives it (tests/sandbox_drive.hpp), headless.
-//   BM_SandboxFrame: one frame in the steady state after the warm-up; allocations_per_frame
-//   (operator new calls) and x_real_time (simulated seconds per second of the run).
+//   BM_SandboxFrame: one frame in the steady state after the warm-up, as many frames as fit
+//   before the game is lost; allocations_per_frame (operator new calls) and x_real_time
+//   (simulated seconds per second of the run).
 //   BM_SandboxLoad: what `quorlex sim --frames 1` does besides starting the process: the
 //   engine, the scene loaded, one frame, and everything torn down again.
 #include <benchmark/benchmark.h>
@@ -16,11 +17,14 @@ void BM_SandboxFrame(benchmark::State& state) {
     if (!sandbox.error.empty()) return state.SkipWithError(sandbox.error.c_str());
     qx::testing::AllocationCounter allocations;
     for (auto _ : state) sandbox.frame();
+    if (!sandbox.playing()) return state.SkipWithError("the game ended while it was measured");
     double frames = static_cast<double>(state.iterations());
     state.counters["allocations_per_frame"] = static_cast<double>(allocations.count()) / frames;
     state.counters["x_real_time"] = benchmark::Counter(frames / 60, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SandboxFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SandboxFrame)
+    ->Iterations(qx::testing::SandboxDrive::steady_end - qx::testing::SandboxDrive::warm_up_frames)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SandboxLoad(benchmark::State& state) {
     qx::register_game_types();

@@ -1,7 +1,8 @@
 #pragma once
 // The Sandbox at 60 frames a second as a child plays it: the start button, the speed control
 // at 8, and the switch button twice (over and back before the train reaches the siding's
-// switch, so it keeps to the loop), all tapped through the UI.
+// switch, so it keeps to the loop), all tapped through the UI. The enemy train reaches the loop
+// at about 115 s and the game is lost: measure between the warm-up and steady_end.
 #include <string>
 
 #include "app/script.hpp"
@@ -18,6 +19,7 @@ struct SandboxDrive {
         {"at": 20.0, "click": "TrainComplete/BUTTONS/ButtonRight"},
         {"at": 24.0, "click": "TrainComplete/BUTTONS/ButtonLeft"}])";
     static constexpr long warm_up_frames = 30 * 60;  // past the last tap
+    static constexpr long steady_end = 100 * 60;
 
     Engine engine;
     Script script;
@@ -34,6 +36,8 @@ struct SandboxDrive {
         engine.tick(1.0f / 60);
         ++frames;
     }
+    // Still in the Sandbox with the clock running: a lost or finished game does far less.
+    bool playing() const { return error.empty() && engine.scene_name() == "Sandbox" && engine.time().scale() > 0; }
     void warm_up() {
         while (frames < warm_up_frames && error.empty()) frame();
     }

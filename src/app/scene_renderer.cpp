@@ -202,7 +202,8 @@ void SceneRenderer::build(gfx::Frame& frame) {
     const Camera* camera = Camera::main(engine_);
     if (camera) {
         frame.camera = view_of(*camera);
-        const float screen_height = static_cast<float>(engine_.system<Input>().screen_height());
+        const Input* input = engine_.find_system<Input>();
+        const float screen_height = input ? static_cast<float>(input->screen_height()) : 720.0f;
         eye_ = camera->transform().position();
         orthographic_ = frame.camera.orthographic;
         pixels_per_metre_ = orthographic_ ? screen_height / (2 * frame.camera.ortho_half_height)

@@ -22,12 +22,61 @@ std::string what_of(const std::exception_ptr& error) {
     return "routine failed";
 }
 
+// Coroutine frames by size, rounded up to a grain; a freed frame waits for the next of its
+// size. The lists are per thread, as routines are, and go back to the heap when it ends.
+class FramePool {
+public:
+    static constexpr std::size_t grain = 64;
+    static constexpr std::size_t classes = 32;  // frames up to 2 KiB; larger ones use the heap directly
+
+    static FramePool& mine() {
+        thread_local FramePool pool;
+        return pool;
+    }
+    ~FramePool() {
+        closed_ = true;
+        for (Block*& head : free_) {
+            while (Block* b = head) {
+                head = b->next;
+                ::operator delete(b);
+            }
+        }
+    }
+    void* take(std::size_t size) {
+        const std::size_t c = class_of(size);
+        if (c >= classes) return ::operator new(size);
+        if (Block* b = free_[c]) {
+            free_[c] = b->next;
+            return b;
+        }
+        return ::operator new((c + 1) * grain);
+    }
+    void give(void* p, std::size_t size) noexcept {
+        const std::size_t c = class_of(size);
+        if (c >= classes || closed_) return ::operator delete(p);
+        auto* b = static_cast<Block*>(p);
+        b->next = free_[c];
+        free_[c] = b;
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    static std::size_t class_of(std::size_t size) { return (size + grain - 1) / grain - 1; }
+    Block* free_[classes] = {};
+    bool closed_ = false;
+};
+
 Routine::Awaiter awaiting(Wait w) {
     Routine::Awaiter a;
     a.wait = std::move(w);
     return a;
 }
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return FramePool::mine().take(size); }
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { FramePool::mine().give(frame, size); }
 
 // ---- awaiting ----
 
@@ -252,13 +301,14 @@ void Scheduler::drop_owned_by(const Object* owner) {
     if (it == by_owner_.end()) return;
     const std::vector<std::uint64_t> ids = it->second;
     for (std::uint64_t id : ids) stop(id);
+    by_owner_.erase(owner);
 }
 
+// An owner's list stays while the owner lives, empty or not: its next routine adds without
+// allocating.
 void Scheduler::unindex(const Entry& e) {
     auto it = by_owner_.find(e.owner_ptr);
-    if (it == by_owner_.end()) return;
-    std::erase(it->second, e.id);
-    if (it->second.empty()) by_owner_.erase(it);
+    if (it != by_owner_.end()) std::erase(it->second, e.id);
 }
 
 void Scheduler::kill(Entry& e) {

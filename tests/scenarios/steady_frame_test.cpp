@@ -14,11 +14,12 @@ TEST(SteadyFrame, SandboxFramesAllocateNothingAfterTheWarmUp) {
     std::uint64_t allocations = 0;
     {
         testing::AllocationCounter counter;
-        for (int i = 0; i < 300; ++i) sandbox.frame();
+        while (sandbox.frames < sandbox.steady_end && sandbox.playing()) sandbox.frame();
         allocations = counter.count();
     }
-    EXPECT_EQ(allocations, 0u) << "heap allocations in 300 steady frames; QX_TRAP_ALLOCATIONS=1 under a debugger "
+    EXPECT_EQ(allocations, 0u) << "heap allocations in the steady frames; QX_TRAP_ALLOCATIONS=1 under a debugger "
                                   "stops at the first";
+    EXPECT_TRUE(sandbox.playing()) << sandbox.error;
     EXPECT_EQ(sandbox.engine.log().count(LogLevel::error), 0u);
 }
 
