@@ -240,7 +240,7 @@ void World::hook_list_add(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         if ((c.hooks_ & (1u << l)) && c.list_index_[l] < 0) {
             c.list_index_[l] = static_cast<std::int32_t>(hook_lists_[l].size());
-            hook_lists_[l].push_back(&c);
+            hook_lists_[l].push_back(reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : not_started));
         }
     }
 }
@@ -248,20 +248,26 @@ void World::hook_list_add(Component& c) {
 void World::hook_list_remove(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         if (c.list_index_[l] >= 0) {
-            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] = nullptr;
+            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] = 0;
             c.list_index_[l] = -1;
             ++hook_holes_[l];
         }
     }
 }
 
+void World::hook_list_started(Component& c) {
+    for (std::size_t l = 0; l < hook_list_count; ++l) {
+        if (c.list_index_[l] >= 0) hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] &= ~not_started;
+    }
+}
+
 void World::compact_hook_list(std::size_t l) {
     auto& list = hook_lists_[l];
     std::size_t out = 0;
-    for (Component* c : list) {
-        if (!c) continue;
-        c->list_index_[l] = static_cast<std::int32_t>(out);
-        list[out++] = c;
+    for (std::uintptr_t entry : list) {
+        if (!entry) continue;
+        reinterpret_cast<Component*>(entry & ~not_started)->list_index_[l] = static_cast<std::int32_t>(out);
+        list[out++] = entry;
     }
     list.resize(out);
     hook_holes_[l] = 0;
@@ -270,19 +276,22 @@ void World::compact_hook_list(std::size_t l) {
 void World::run_hooks(HookList which, Gui* gui) {
     const auto l = static_cast<std::size_t>(which);
     auto& list = hook_lists_[l];
-    constexpr std::size_t ahead = 16;  // components lie scattered on the heap: fetch them early
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
-        Component* c = list[i];
-        if (!c || !c->started_) continue;  // a component's first hook is always start
-        switch (which) {
-            case HookList::update: guarded(*c, "update", [c] { c->update(); }); break;
-            case HookList::late_update: guarded(*c, "late_update", [c] { c->late_update(); }); break;
-            case HookList::fixed_update: guarded(*c, "fixed_update", [c] { c->fixed_update(); }); break;
-            case HookList::gui:
-                if (gui) guarded(*c, "on_gui", [c, gui] { c->on_gui(*gui); });
-                break;
+    // A hook may add to the list: it is read afresh each time round. A component's first hook is
+    // always start; removed ones leave a zero.
+    auto each = [&](auto&& hook) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::uintptr_t entry = list[i];
+            if (entry == 0 || (entry & not_started)) continue;
+            hook(reinterpret_cast<Component*>(entry));
         }
+    };
+    switch (which) {
+        case HookList::update: each([&](Component* c) { guarded(*c, "update", [c] { c->update(); }); }); break;
+        case HookList::late_update: each([&](Component* c) { guarded(*c, "late_update", [c] { c->late_update(); }); }); break;
+        case HookList::fixed_update: each([&](Component* c) { guarded(*c, "fixed_update", [c] { c->fixed_update(); }); }); break;
+        case HookList::gui:
+            if (gui) each([&](Component* c) { guarded(*c, "on_gui", [c, gui] { c->on_gui(*gui); }); });
+            break;
     }
     if (hook_holes_[l]) compact_hook_list(l);
 }
@@ -294,6 +303,7 @@ void World::run_starts() {
         c->start_queued_ = false;
         if (!c->live_ || c->started_) continue;  // re-queued when it goes live again
         c->started_ = true;
+        hook_list_started(*c);
         guarded(*c, "start", [c] { c->start(); });
     }
     start_queue_.clear();
