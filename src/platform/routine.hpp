@@ -68,6 +68,8 @@ struct Wait {
     bool real_time = false;
     bool met = false;           // a part of any or all that has come true stays true
     std::vector<Wait> parts;    // any, all
+
+    bool is_plain() const { return !condition && !step && parts.empty(); }
 };
 
 class Routine;
