@@ -246,6 +246,7 @@ private:
     bool active_in_hierarchy_ = false;
     bool destroy_marked_ = false;
     bool keep_on_load_ = false;
+    bool freeing_ = false;  // its tree is being freed: hooks have run, unlinking comes next
     std::uint64_t creation_order_ = 0;
     std::size_t store_index_ = 0;
 };

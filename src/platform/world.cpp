@@ -321,40 +321,68 @@ void World::free_component(Component& c) {
 }
 
 void World::free_object(GameObject& top) {
-    std::vector<Ref<GameObject>> tree;
-    std::vector<GameObject*> stack{&top};
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        tree.emplace_back(*go);
-        const auto& kids = go->transform_->children_;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+    GameObject* t = &top;
+    free_objects({&t, 1});
+}
+
+// Every tree hears that it goes before any is unlinked; then each list the trees were in is
+// walked once, however many go together.
+void World::free_objects(std::span<GameObject* const> tops) {
+    std::vector<Ref<GameObject>> gone;
+    std::vector<GameObject*> stack;
+    for (GameObject* top : tops) {
+        if (top->freeing_) continue;
+        const std::size_t first = gone.size();
+        stack.assign(1, top);
+        while (!stack.empty()) {
+            GameObject* go = stack.back();
+            stack.pop_back();
+            if (go->freeing_) continue;  // went earlier in this batch, with everything below it
+            go->freeing_ = true;
+            gone.emplace_back(*go);
+            const auto& kids = go->transform_->children_;
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+        }
+        if (top->active_in_hierarchy_) {
+            top->active_self_ = false;
+            refresh_activation({&top, 1});
+        }
+        for (std::size_t i = first; i < gone.size(); ++i) {
+            GameObject* go = gone[i].get();
+            if (!go) continue;
+            for (std::size_t k = 0; k < go->components_.size(); ++k) {
+                Component& c = *go->components_[k];
+                if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
+                scheduler_.drop_owned_by(&c);
+            }
+            scheduler_.drop_owned_by(go);
+        }
     }
-    if (top.active_in_hierarchy_) {
-        top.active_self_ = false;
-        GameObject* t = &top;
-        refresh_activation({&t, 1});
-    }
-    for (const Ref<GameObject>& ref : tree) {
+
+    auto going = [](const GameObject* go) { return go->freeing_; };
+    std::vector<Transform*> parents;
+    std::vector<std::vector<GameObject*>*> tag_lists;
+    bool roots_touched = false;
+    for (const Ref<GameObject>& ref : gone) {
         GameObject* go = ref.get();
         if (!go) continue;
-        for (std::size_t i = 0; i < go->components_.size(); ++i) {
-            Component& c = *go->components_[i];
-            if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
-            scheduler_.drop_owned_by(&c);
+        if (Transform* parent = go->transform_->parent_) {
+            if (!parent->game_object().freeing_ && std::find(parents.begin(), parents.end(), parent) == parents.end())
+                parents.push_back(parent);
+        } else {
+            roots_touched = true;
         }
-        scheduler_.drop_owned_by(go);
+        auto* tagged = &by_tag_[go->tag_];
+        if (std::find(tag_lists.begin(), tag_lists.end(), tagged) == tag_lists.end()) tag_lists.push_back(tagged);
+        for (auto& c : go->components_) hook_list_remove(*c);
     }
-    if (GameObject* t = tree.front().get()) {
-        Transform* parent = t->transform_->parent_;
-        if (parent) std::erase(parent->children_, t->transform_);
-        else std::erase(roots_, t);
-    }
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    for (Transform* parent : parents)
+        std::erase_if(parent->children_, [&](const Transform* t) { return going(&t->game_object()); });
+    if (roots_touched) std::erase_if(roots_, going);
+    for (auto* list : tag_lists) std::erase_if(*list, going);
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
         GameObject* go = it->get();
         if (!go) continue;
-        for (auto& c : go->components_) hook_list_remove(*c);
-        std::erase(by_tag_[go->tag_], go);
         std::size_t index = go->store_index_;
         if (index != store_.size() - 1) {
             std::swap(store_[index], store_.back());
@@ -373,17 +401,21 @@ void World::flush_destroys() {
         }
         auto objs = std::move(destroy_objects_);
         destroy_objects_.clear();
+        std::vector<GameObject*> tops;
         for (const auto& ref : objs) {
-            if (GameObject* go = ref.get()) free_object(*go);
+            if (GameObject* go = ref.get()) tops.push_back(go);
         }
+        free_objects(tops);
     }
 }
 
 void World::unload_scene() {
     flush_destroys();
-    for (GameObject* root : std::vector<GameObject*>(roots_)) {
-        if (!root->keep_on_load_) free_object(*root);
+    std::vector<GameObject*> going;
+    for (GameObject* root : roots_) {
+        if (!root->keep_on_load_) going.push_back(root);
     }
+    free_objects(going);
     flush_destroys();
 }
 

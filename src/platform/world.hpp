@@ -46,6 +46,7 @@ public:
     void keep_on_scene_load(GameObject& go);
     // Frees an object and its tree now, with on_disable and on_destroy.
     void free_object(GameObject& go);
+    void free_objects(std::span<GameObject* const> tops);
 
     // Holders outside the scene: prefab templates, and objects a load or a copy is building.
     GameObject& template_holder() const { return *templates_; }
