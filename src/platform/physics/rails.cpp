@@ -265,10 +265,21 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
 
 namespace {
 
+// rotation is heading_and_pitch(its forward) and then a roll about z; the roll's angle is where
+// the body's right axis lies against the level right and up that heading and pitch leave.
+// Read off so, without building that quaternion. The result keeps rotation's sign.
 glm::quat aligned(const glm::quat& rotation, const glm::quat& heading) {
-    glm::vec3 forward = glm::normalize(rotation * glm::vec3(0, 0, 1));
-    glm::quat roll = glm::inverse(heading_and_pitch(forward)) * rotation;
-    return glm::normalize(heading * roll);
+    const glm::vec3 forward = glm::normalize(rotation * glm::vec3(0, 0, 1));
+    glm::vec3 level_right(forward.z, 0.0f, -forward.x);
+    const float length = glm::length(level_right);
+    level_right = length > 1e-6f ? level_right / length : glm::vec3(1, 0, 0);
+    const glm::vec3 right = rotation * glm::vec3(1, 0, 0);
+    const float c = glm::dot(right, level_right), s = glm::dot(right, glm::cross(forward, level_right));
+    const float n = std::sqrt(c * c + s * s);
+    // half the angle: (cos, sin) plus (1, 0) points halfway
+    const glm::quat roll = n + c > 1e-6f * n ? glm::normalize(glm::quat(n + c, 0.0f, 0.0f, s)) : glm::quat(0, 0, 0, 1);
+    glm::quat out = glm::normalize(heading * roll);
+    return glm::dot(out, rotation) < 0.0f ? -out : out;
 }
 
 }  // namespace
