@@ -15,11 +15,11 @@ void BM_SandboxFrame(benchmark::State& state) {
     qx::testing::SandboxDrive sandbox;
     sandbox.warm_up();
     if (!sandbox.error.empty()) return state.SkipWithError(sandbox.error.c_str());
-    qx::testing::AllocationCounter allocations;
+    const long long before = qx::bench::allocations.load();
     for (auto _ : state) sandbox.frame();
     if (!sandbox.playing()) return state.SkipWithError("the game ended while it was measured");
     double frames = static_cast<double>(state.iterations());
-    state.counters["allocations_per_frame"] = static_cast<double>(allocations.count()) / frames;
+    qx::bench::report_allocations(state, before, "allocations_per_frame");
     state.counters["x_real_time"] = benchmark::Counter(frames / 60, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SandboxFrame)

@@ -1,12 +1,14 @@
 #pragma once
 // The Sandbox at 60 frames a second as a child plays it: the start button, the speed control
 // at 8, and the switch button twice (over and back before the train reaches the siding's
-// switch, so it keeps to the loop), all tapped through the UI. The enemy train reaches the loop
-// at about 115 s and the game is lost: measure between the warm-up and steady_end.
+// switch, so it keeps to the loop), all tapped through the UI. Its stars are taken away, as
+// the level is won by them within seconds; the enemy train reaches the loop at about 115 s and
+// the game is lost: measure between the warm-up and steady_end.
 #include <string>
 
 #include "app/script.hpp"
 #include "app/game_types.hpp"
+#include "effects/instantiation1.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 
@@ -29,6 +31,7 @@ struct SandboxDrive {
     SandboxDrive() : engine((register_game_types(), EngineOptions{})) {
         engine.system<Input>().inject_resize(1280, 720);
         if (!engine.load_scene_now("Sandbox", &error)) return;
+        engine.find("TrainComplete/Instantiator")->get_component<instantiation1>()->Stars.clear();
         script.parse(taps, "taps", error);
     }
     void frame() {

@@ -39,6 +39,7 @@ private:
     Rigidbody* body_owner_ = nullptr;
     std::uint64_t synced_stamp_ = 0;
     bool enrolled_ = false;  // enabled, and known to the system
+    glm::vec3 built_scale_{1.0f};  // the world scale the shape was made for
 };
 
 class BoxCollider final : public Collider {

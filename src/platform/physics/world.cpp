@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace qx::phys {
@@ -39,23 +40,22 @@ std::string describe(Handle<Tag> id) {
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The checks run on every move, so they take the name as a literal and spell the message out
-// only when they fail.
-void require_finite(glm::vec3 v, const char* what) {
+// The names are literals at every busy call, so they cost nothing until a check fails.
+void require_finite(glm::vec3 v, std::string_view what) {
     if (!finite(v)) fail(std::string(what) + " is not finite: " + describe(v));
 }
 
-glm::quat require_rotation(glm::quat q, const char* what) {
+glm::quat require_rotation(glm::quat q, std::string_view what) {
     float length = glm::length(q);
     if (!std::isfinite(length) || length < 1e-6f) fail(std::string(what) + " is not a rotation");
     return q / length;
 }
 
-void require_positive(float v, const char* what) {
+void require_positive(float v, std::string_view what) {
     if (!(v > 0.0f) || !std::isfinite(v)) fail(std::string(what) + " must be positive, got " + std::to_string(v));
 }
 
-void require_layer(std::uint32_t layer, const char* what) {
+void require_layer(std::uint32_t layer, std::string_view what) {
     if (layer > 31) fail(std::string(what) + ": layer must be 0..31, got " + std::to_string(layer));
 }
 
@@ -268,6 +268,16 @@ bool boxes_overlap(const btVector3& ea, const btTransform& ta, const btVector3& 
         }
     }
     return true;
+}
+
+BuiltShape build_shape(const Shape& shape) {
+    BuiltShape built = std::visit([](const auto& s) { return build(s); }, shape);
+    if (built.convex) {
+        btVector3 centre;
+        built.shape->getBoundingSphere(centre, built.outer_radius);
+        built.outer_radius += centre.length();
+    }
+    return built;
 }
 
 // Whether two convex shapes overlap or touch. A volume only needs yes or no, so this skips
@@ -1086,12 +1096,7 @@ ColliderId World::add_collider(BodyId body_id, const ColliderDesc& desc) {
     require_finite(desc.position, "collider position");
     glm::quat rotation = require_rotation(desc.rotation, "collider rotation");
     Collider collider;
-    collider.built = std::visit([](const auto& shape) { return build(shape); }, desc.shape);
-    if (collider.built.convex) {
-        btVector3 centre;
-        collider.built.shape->getBoundingSphere(centre, collider.built.outer_radius);
-        collider.built.outer_radius += centre.length();
-    }
+    collider.built = build_shape(desc.shape);
     if (!collider.built.convex) {
         if (desc.is_trigger) fail("a trigger must be a box, sphere or capsule");
         if (body.kind == BodyKind::dynamic) fail("a mesh or heightfield needs a fixed or kinematic body");
@@ -1135,6 +1140,20 @@ void World::set_collider_enabled(ColliderId id, bool enabled) {
     if (collider.enabled == enabled) return;
     if (!enabled) impl_->forget(id);
     impl_->rebuild(*impl_->bodies.find(collider.body), [&] { collider.enabled = enabled; });
+}
+
+void World::set_collider_shape(ColliderId id, const Shape& shape, glm::vec3 position) {
+    Collider& collider = impl_->collider(id, "set_collider_shape");
+    require_finite(position, "collider position");
+    BuiltShape built = build_shape(shape);
+    if (built.convex != collider.built.convex) fail("set_collider_shape cannot turn a convex shape into a mesh or back");
+    impl_->rebuild(*impl_->bodies.find(collider.body), [&] {
+        btTransform base = collider.local * collider.built.offset.inverse();
+        base.setOrigin(to_bt(position));
+        collider.built = std::move(built);
+        collider.local = base * collider.built.offset;
+        if (collider.object) collider.object->setCollisionShape(collider.built.shape.get());
+    });
 }
 
 bool World::collider_enabled(ColliderId id) const { return impl_->collider(id, "collider_enabled").enabled; }
