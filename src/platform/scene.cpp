@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <sanitizer/asan_interface.h>
 
 #include "platform/engine.hpp"
 #include "platform/world.hpp"
@@ -233,8 +234,8 @@ GameObject::~GameObject() {
 namespace {
 
 // Slabs carved into blocks of one size; freed blocks wait for the next component of that size.
-// Never given back: a scene's components come again with the next load. Sanitizer builds use
-// the heap itself, so that a component used after its destruction is still caught.
+// Never given back: a scene's components come again with the next load. A waiting block is
+// poisoned for the address sanitizer, which still catches a component used after its end.
 class ComponentSlabs {
 public:
     static constexpr std::size_t grain = 16;
@@ -251,6 +252,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!free_[c]) carve(c);
         Block* b = free_[c];
+        ASAN_UNPOISON_MEMORY_REGION(b, (c + 1) * grain);
         free_[c] = b->next;
         return b;
     }
@@ -261,6 +263,7 @@ public:
         auto* b = static_cast<Block*>(p);
         b->next = free_[c];
         free_[c] = b;
+        ASAN_POISON_MEMORY_REGION(b, (c + 1) * grain);
     }
 
 private:
@@ -272,26 +275,24 @@ private:
         const std::size_t block = (c + 1) * grain;
         const std::size_t n = std::max<std::size_t>(slab_bytes / block, 16);
         auto* slab = static_cast<char*>(::operator new(block * n));
+        slabs_.push_back(slab);  // held, not lost, while its blocks wait
         // Threaded so that blocks go out in address order.
         for (std::size_t i = n; i-- > 0;) {
             auto* b = reinterpret_cast<Block*>(slab + i * block);
             b->next = free_[c];
             free_[c] = b;
         }
+        ASAN_POISON_MEMORY_REGION(slab, block * n);
     }
     std::mutex mutex_;
     Block* free_[classes] = {};
+    std::vector<char*> slabs_;
 };
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-void* Component::operator new(std::size_t size) { return ::operator new(size); }
-void Component::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-#else
 void* Component::operator new(std::size_t size) { return ComponentSlabs::instance().take(size); }
 void Component::operator delete(void* p, std::size_t size) noexcept { ComponentSlabs::instance().give(p, size); }
-#endif
 
 Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint16_t hooks) {
     Component* raw = c.get();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sanitizer/asan_interface.h>
+
 #include "platform/reflection.hpp"
 #include "platform/scene.hpp"
 
@@ -23,7 +25,8 @@ std::string what_of(const std::exception_ptr& error) {
 }
 
 // Coroutine frames by size, rounded up to a grain; a freed frame waits for the next of its
-// size. The lists are per thread, as routines are, and go back to the heap when it ends.
+// size. The lists are per thread, as routines are, and go back to the heap when it ends. A
+// waiting frame is poisoned for the address sanitizer, which still catches a use after the end.
 class FramePool {
 public:
     static constexpr std::size_t grain = 64;
@@ -35,9 +38,10 @@ public:
     }
     ~FramePool() {
         closed_ = true;
-        for (Block*& head : free_) {
-            while (Block* b = head) {
-                head = b->next;
+        for (std::size_t c = 0; c < classes; ++c) {
+            while (Block* b = free_[c]) {
+                ASAN_UNPOISON_MEMORY_REGION(b, (c + 1) * grain);
+                free_[c] = b->next;
                 ::operator delete(b);
             }
         }
@@ -46,6 +50,7 @@ public:
         const std::size_t c = class_of(size);
         if (c >= classes) return ::operator new(size);
         if (Block* b = free_[c]) {
+            ASAN_UNPOISON_MEMORY_REGION(b, (c + 1) * grain);
             free_[c] = b->next;
             return b;
         }
@@ -57,6 +62,7 @@ public:
         auto* b = static_cast<Block*>(p);
         b->next = free_[c];
         free_[c] = b;
+        ASAN_POISON_MEMORY_REGION(b, (c + 1) * grain);
     }
 
 private:
