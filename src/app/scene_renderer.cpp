@@ -203,7 +203,7 @@ void SceneRenderer::build(gfx::Frame& frame) {
     if (camera) {
         frame.camera = view_of(*camera);
         const Input* input = engine_.find_system<Input>();
-        const float screen_height = input ? static_cast<float>(input->screen_height()) : 720.0f;
+        const float screen_height = input ? static_cast<float>(input->screen_height()) : 720.0f;  // the default screen
         eye_ = camera->transform().position();
         orthographic_ = frame.camera.orthographic;
         pixels_per_metre_ = orthographic_ ? screen_height / (2 * frame.camera.ortho_half_height)
