@@ -254,7 +254,7 @@ void World::hook_list_add(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         if ((c.hooks_ & (1u << l)) && c.list_index_[l] < 0) {
             c.list_index_[l] = static_cast<std::int32_t>(hook_lists_[l].size());
-            hook_lists_[l].push_back(&c);
+            hook_lists_[l].push_back(reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : not_started));
         }
     }
 }
@@ -262,20 +262,26 @@ void World::hook_list_add(Component& c) {
 void World::hook_list_remove(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         if (c.list_index_[l] >= 0) {
-            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] = nullptr;
+            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] = 0;
             c.list_index_[l] = -1;
             ++hook_holes_[l];
         }
     }
 }
 
+void World::hook_list_started(Component& c) {
+    for (std::size_t l = 0; l < hook_list_count; ++l) {
+        if (c.list_index_[l] >= 0) hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] &= ~not_started;
+    }
+}
+
 void World::compact_hook_list(std::size_t l) {
     auto& list = hook_lists_[l];
     std::size_t out = 0;
-    for (Component* c : list) {
-        if (!c) continue;
-        c->list_index_[l] = static_cast<std::int32_t>(out);
-        list[out++] = c;
+    for (std::uintptr_t entry : list) {
+        if (!entry) continue;
+        reinterpret_cast<Component*>(entry & ~not_started)->list_index_[l] = static_cast<std::int32_t>(out);
+        list[out++] = entry;
     }
     list.resize(out);
     hook_holes_[l] = 0;
@@ -284,19 +290,22 @@ void World::compact_hook_list(std::size_t l) {
 void World::run_hooks(HookList which, Gui* gui) {
     const auto l = static_cast<std::size_t>(which);
     auto& list = hook_lists_[l];
-    constexpr std::size_t ahead = 16;  // components lie scattered on the heap: fetch them early
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
-        Component* c = list[i];
-        if (!c || !c->started_) continue;  // a component's first hook is always start
-        switch (which) {
-            case HookList::update: guarded(*c, "update", [c] { c->update(); }); break;
-            case HookList::late_update: guarded(*c, "late_update", [c] { c->late_update(); }); break;
-            case HookList::fixed_update: guarded(*c, "fixed_update", [c] { c->fixed_update(); }); break;
-            case HookList::gui:
-                if (gui) guarded(*c, "on_gui", [c, gui] { c->on_gui(*gui); });
-                break;
+    // A hook may add to the list: it is read afresh each time round. A component's first hook is
+    // always start; removed ones leave a zero.
+    auto each = [&](auto&& hook) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::uintptr_t entry = list[i];
+            if (entry == 0 || (entry & not_started)) continue;
+            hook(reinterpret_cast<Component*>(entry));
         }
+    };
+    switch (which) {
+        case HookList::update: each([&](Component* c) { guarded(*c, "update", [c] { c->update(); }); }); break;
+        case HookList::late_update: each([&](Component* c) { guarded(*c, "late_update", [c] { c->late_update(); }); }); break;
+        case HookList::fixed_update: each([&](Component* c) { guarded(*c, "fixed_update", [c] { c->fixed_update(); }); }); break;
+        case HookList::gui:
+            if (gui) each([&](Component* c) { guarded(*c, "on_gui", [c, gui] { c->on_gui(*gui); }); });
+            break;
     }
     if (hook_holes_[l]) compact_hook_list(l);
 }
@@ -308,6 +317,7 @@ void World::run_starts() {
         c->start_queued_ = false;
         if (!c->live_ || c->started_) continue;  // re-queued when it goes live again
         c->started_ = true;
+        hook_list_started(*c);
         guarded(*c, "start", [c] { c->start(); });
     }
     start_queue_.clear();
@@ -329,63 +339,64 @@ void World::free_object(GameObject& top) {
     free_objects({&t, 1});
 }
 
+// Every tree hears that it goes before any is unlinked; then each list the trees were in is
+// walked once, however many go together.
 void World::free_objects(std::span<GameObject* const> tops) {
-    // In passes over the whole batch: a scene of many objects unloads in linear time.
-    std::vector<Ref<GameObject>> tree, whole_tops;
-    std::vector<GameObject*> stack, deactivate;
+    std::vector<Ref<GameObject>> gone;
+    std::vector<GameObject*> stack;
     for (GameObject* top : tops) {
-        if (top->freeing_) continue;  // inside a tree of this batch already
-        whole_tops.emplace_back(*top);
-        if (top->active_in_hierarchy_) {
-            top->active_self_ = false;
-            deactivate.push_back(top);
-        }
+        if (top->freeing_) continue;
+        const std::size_t first = gone.size();
         stack.assign(1, top);
         while (!stack.empty()) {
             GameObject* go = stack.back();
             stack.pop_back();
-            if (go->freeing_ && go != top) continue;
+            if (go->freeing_) continue;  // went earlier in this batch, with everything below it
             go->freeing_ = true;
-            tree.emplace_back(*go);
+            gone.emplace_back(*go);
             const auto& kids = go->transform_->children_;
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
         }
+        if (top->active_in_hierarchy_) {
+            top->active_self_ = false;
+            refresh_activation({&top, 1});
+        }
+        for (std::size_t i = first; i < gone.size(); ++i) {
+            GameObject* go = gone[i].get();
+            if (!go) continue;
+            for (std::size_t k = 0; k < go->components_.size(); ++k) {
+                Component& c = *go->components_[k];
+                if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
+                scheduler_.drop_owned_by(&c);
+            }
+            scheduler_.drop_owned_by(go);
+        }
     }
-    refresh_activation(deactivate);
-    for (const Ref<GameObject>& ref : tree) {
+
+    auto going = [](const GameObject* go) { return go->freeing_; };
+    std::vector<Transform*> parents;
+    std::vector<std::vector<GameObject*>*> tag_lists;
+    bool roots_touched = false;
+    for (const Ref<GameObject>& ref : gone) {
         GameObject* go = ref.get();
         if (!go) continue;
-        for (std::size_t i = 0; i < go->components_.size(); ++i) {
-            Component& c = *go->components_[i];
-            if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
-            scheduler_.drop_owned_by(&c);
+        if (Transform* parent = go->transform_->parent_) {
+            if (!parent->game_object().freeing_ && std::find(parents.begin(), parents.end(), parent) == parents.end())
+                parents.push_back(parent);
+        } else {
+            roots_touched = true;
         }
-        scheduler_.drop_owned_by(go);
+        auto* tagged = &by_tag_[go->tag_];
+        if (std::find(tag_lists.begin(), tag_lists.end(), tagged) == tag_lists.end()) tag_lists.push_back(tagged);
+        for (auto& c : go->components_) hook_list_remove(*c);
     }
-    bool from_roots = false;
-    std::vector<Transform*> parents;
-    for (const Ref<GameObject>& ref : whole_tops) {
-        GameObject* top = ref.get();
-        if (!top) continue;
-        if (Transform* parent = top->transform_->parent_) parents.push_back(parent);
-        else from_roots = true;
-    }
-    std::sort(parents.begin(), parents.end());
-    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-    const auto dying = [](const GameObject* go) { return go->freeing_; };
-    if (from_roots) std::erase_if(roots_, dying);
     for (Transform* parent : parents)
-        std::erase_if(parent->children_, [](const Transform* t) { return t->game_object().freeing_; });
-    std::vector<std::string> tags;
-    for (const Ref<GameObject>& ref : tree) {
-        const GameObject* go = ref.get();
-        if (go && std::find(tags.begin(), tags.end(), go->tag_) == tags.end()) tags.push_back(go->tag_);
-    }
-    for (const std::string& tag : tags) std::erase_if(by_tag_[tag], dying);
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        std::erase_if(parent->children_, [&](const Transform* t) { return going(&t->game_object()); });
+    if (roots_touched) std::erase_if(roots_, going);
+    for (auto* list : tag_lists) std::erase_if(*list, going);
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
         GameObject* go = it->get();
         if (!go) continue;
-        for (auto& c : go->components_) hook_list_remove(*c);
         std::size_t index = go->store_index_;
         if (index != store_.size() - 1) {
             std::swap(store_[index], store_.back());
@@ -414,11 +425,11 @@ void World::flush_destroys() {
 
 void World::unload_scene() {
     flush_destroys();
-    std::vector<GameObject*> tops;
+    std::vector<GameObject*> going;
     for (GameObject* root : roots_) {
-        if (!root->keep_on_load_) tops.push_back(root);
+        if (!root->keep_on_load_) going.push_back(root);
     }
-    free_objects(tops);
+    free_objects(going);
     flush_destroys();
 }
 
