@@ -3,13 +3,25 @@
 #include "cameras/center_marker.hpp"
 #include "cameras/look_at_ortho.hpp"
 #include "combat/aim_gun.hpp"
+#include "combat/bomb.hpp"
+#include "combat/bullet.hpp"
+#include "combat/delayed_deactivation.hpp"
+#include "combat/delayed_weaponisation.hpp"
+#include "combat/fire_missiles.hpp"
 #include "combat/force_field.hpp"
 #include "combat/health.hpp"
+#include "combat/missile.hpp"
 #include "combat/plane.hpp"
+#include "combat/plane_crash.hpp"
 #include "combat/plane_delayed_start.hpp"
+#include "combat/plane_demo.hpp"
+#include "combat/plane_fall.hpp"
+#include "combat/shooter_controller.hpp"
+#include "combat/simple_projectile_sphere.hpp"
 #include "combat/tower_manager.hpp"
 #include "combat/tower_resetter.hpp"
 #include "effects/instantiation1.hpp"
+#include "effects/pooled_effect.hpp"
 #include "effects/rotate_object.hpp"
 #include "effects/spray.hpp"
 #include "foundation/object_pooler.hpp"
@@ -46,9 +58,12 @@ void register_game_types() {
         r.add<CarAnimation>("CarAnimation");
         r.add<CenterMarker>("CenterMarker");
         r.add<DeactivateRotationalCorrector>("DeactivateRotationalCorrector");
+        r.add<DelayedDeactivation>("DelayedDeactivation");
+        r.add<DelayedWeaponisation>("DelayedWeaponisation");
         r.add<Driver>("Driver");
         r.add<DriverDeathTrain>("DriverDeathTrain");
         r.add<EnemyMoniter>("EnemyMoniter");
+        r.add<FireMissiles>("FireMissiles");
         r.add<ForceField>("ForceField");
         r.add<Health>("Health");
         r.add<instantiation1>("instantiation1");
@@ -58,12 +73,22 @@ void register_game_types() {
         r.add<ObjectPooler>("ObjectPooler");
         r.add<OpenBridge>("OpenBridge");
         r.add<Plane>("Plane");
+        r.add<PlaneCrash>("PlaneCrash");
         r.add<PlaneDelayedStart>("PlaneDelayedStart");
+        r.add<PlaneDemo>("PlaneDemo");
+        r.add<PlaneFall>("PlaneFall");
         r.add<PoolObject>("PoolObject");
+        // Pooled kinds after their base.
+        r.add<Bomb, PoolObject>("Bomb");
+        r.add<Bullet, PoolObject>("Bullet");
+        r.add<Missile, PoolObject>("Missile");
+        r.add<PooledEffect, PoolObject>("PooledEffect");
         r.add<ReOrientation>("ReOrientation");
         r.add<RotateObject>("RotateObject");
         r.add<Scorer>("Scorer");
         r.add<SelectWagon>("SelectWagon");
+        r.add<ShooterController>("ShooterController");
+        r.add<SimpleProjectileSphere>("SimpleProjectileSphere");
         r.add<Spray>("Spray");
         r.add<SwitchCameras1>("SwitchCameras1");
         r.add<SwitchSender1>("SwitchSender1");

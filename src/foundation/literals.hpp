@@ -100,10 +100,11 @@ inline constexpr std::string_view ALPHABLEND_ON = "_ALPHABLEND_ON";
 inline constexpr std::string_view ALPHAPREMULTIPLY_ON = "_ALPHAPREMULTIPLY_ON";
 }  // namespace keywords
 
-namespace shaders {
+// Not "shaders": the renderer's list of shaders has that name.
+namespace shader_names {
 inline constexpr std::string_view ToonBasic = "Toon/Basic";
 inline constexpr std::string_view TransparentDiffuse = "Transparent/Diffuse";
-}  // namespace shaders
+}  // namespace shader_names
 
 namespace layers {
 inline constexpr std::string_view Terrain = "Terrain";
@@ -149,6 +150,8 @@ inline constexpr std::string_view impactFlash = "impactFlash";
 // Asked for by the hit effects, but no pool is ever made under it.
 inline constexpr std::string_view impactFlashSpecial = "impactFlashSpecial";
 inline constexpr std::string_view missile = "missile";
+// The smoke clouds that missiles leave where they strike.
+inline constexpr std::string_view crashCloud = "crashCloud";
 inline constexpr std::string_view Bomb = "Bomb";
 }  // namespace pools
 
