@@ -18,8 +18,12 @@ void FireMissiles::start() {
 }
 
 void FireMissiles::RepeatFireMissile() {
+    // A salvo's pauses spend the four that the call before it left, so every call after the
+    // one that armed the launcher opens its salvo with a missile of its own.
+    if (armed_ && available <= 0) available = 1;
     FireMissile();
     available = 4;
+    armed_ = true;
 }
 
 void FireMissiles::FireMissile() {

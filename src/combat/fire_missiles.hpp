@@ -35,6 +35,9 @@ public:
     void fixed_update() override;
 
     static void describe(Schema<FireMissiles>& s);
+
+private:
+    bool armed_ = false;
 };
 
 }  // namespace qx
