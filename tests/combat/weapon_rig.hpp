@@ -36,11 +36,14 @@ protected:
         return go;
     }
 
-    // An inactive template, out of the scene's way.
+    // A template below an inactive holder, as prefabs are: its copies start active.
     template <class F>
     GameObject& make_template(std::string name, F&& setup) {
-        GameObject& t = object(std::move(name));
-        t.set_active(false);
+        if (!templates_) {
+            templates_ = &object("Templates");
+            templates_->set_active(false);
+        }
+        GameObject& t = object(std::move(name), &templates_->transform());
         t.transform().set_position({0, -100, 0});
         setup(t);
         return t;
@@ -103,6 +106,9 @@ protected:
     bool has_pool(std::string_view key) const { return pooler->poolTemplates.contains(key); }
 
     ObjectPooler* pooler;
+
+private:
+    GameObject* templates_ = nullptr;
 };
 
 }  // namespace qx::testing
