@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "combat/scene_list.hpp"
 #include "combat/targets.hpp"
 #include "foundation/literals.hpp"
 #include "foundation/object_pooler.hpp"
@@ -74,11 +73,11 @@ void AimGun::create_pools(qx::ObjectPooler& pooler) {
         pooler.CreatePool(level->pool, **templates[static_cast<std::size_t>(GunBarrelType)], GunBarrelType == 0 ? 5 : 10);
         pooler.CreatePool(pools::impactFlash, *muzzleFlash, 4);
         for (int i : level->hide) {
-            if (i >= 0) element(Guns, static_cast<std::size_t>(i), "AimGun.Guns")->set_active(false);
+            if (i >= 0) require_at(Guns, i, "Guns")->set_active(false);
         }
         if (level->show >= 0) {
-            element(Guns, static_cast<std::size_t>(level->show), "AimGun.Guns")->set_active(true);
-            audio->clip = element(laserSounds, static_cast<std::size_t>(GunBarrelType - 1), "AimGun.laserSounds");
+            require_at(Guns, level->show, "Guns")->set_active(true);
+            audio->clip = require_at(laserSounds, GunBarrelType - 1, "laserSounds");
         }
     } else if (GunType == 1 || GunType == 2) {
         pooler.CreatePool(pools::bullet1, *bullet, GunType == 1 ? 5 : 10);

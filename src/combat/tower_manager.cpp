@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "combat/scene_list.hpp"
 #include "foundation/literals.hpp"
 #include "level/enemy_moniter.hpp"
 #include "platform/engine.hpp"
@@ -37,15 +36,15 @@ Routine TowerManager::StartSelectTower() {
 
 void TowerManager::SelectTower() {
     const auto i = static_cast<std::size_t>(engine().random().range(0, static_cast<int>(tower.size())));
-    selectedTower = element(tower, i, "TowerManager.tower");
-    selectedaimGun = element(aimGun, i, "TowerManager.aimGun");
-    selectedweaponsTarget = element(weaponsTarget, i, "TowerManager.weaponsTarget");
-    selectedTurretAnim = element(turretAnims, i, "TowerManager.turretAnims");
-    if (i >= turretActive.size()) missing_element("TowerManager.turretActive", i, turretActive.size());
+    selectedTower = require_at(tower, i, "tower");
+    selectedaimGun = require_at(aimGun, i, "aimGun");
+    selectedweaponsTarget = require_at(weaponsTarget, i, "weaponsTarget");
+    selectedTurretAnim = require_at(turretAnims, i, "turretAnims");
+    const bool up = require_at(turretActive, i, "turretActive");
     selectedSoundSource = selectedTower->get_component<AudioSource>();
     selectedSoundSource->clip = audioClipUp;
     if (isComplete) return;
-    if (turretActive[i]) {
+    if (up) {
         // Every tower may be up: look again shortly.
         if (!tower.empty()) start_routine(StartSelectTower());
         return;

@@ -1,5 +1,6 @@
 #include "combat/tower_resetter.hpp"
 
+#include "combat/health.hpp"
 #include "combat/tower_manager.hpp"
 #include "foundation/literals.hpp"
 #include "level/enemy_moniter.hpp"
@@ -35,6 +36,13 @@ void TowerResetter::ReLoad() {
     aimGun = copy.get_component_in_children<AimGun>(true);
     Transform* target = copy.transform().child(1);
     weaponsTarget = target ? &target->game_object() : nullptr;
+    // A template cannot point at the scene's tower, keeper and manager; the new target's Health
+    // needs them to leave the manager's lists and be rebuilt once more.
+    if (Health* health = target ? target->game_object().get_component<Health>() : nullptr) {
+        health->TowerDefenseObject = game_object();
+        health->towerResetter = this;
+        health->towerManager = towerManager;
+    }
 
     TowerManager& manager = *towerManager;
     manager.tower.emplace_back(game_object());

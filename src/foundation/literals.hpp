@@ -100,11 +100,10 @@ inline constexpr std::string_view ALPHABLEND_ON = "_ALPHABLEND_ON";
 inline constexpr std::string_view ALPHAPREMULTIPLY_ON = "_ALPHAPREMULTIPLY_ON";
 }  // namespace keywords
 
-// Not "shaders": the renderer's list of shaders has that name.
-namespace shader_names {
+namespace shaders {
 inline constexpr std::string_view ToonBasic = "Toon/Basic";
 inline constexpr std::string_view TransparentDiffuse = "Transparent/Diffuse";
-}  // namespace shader_names
+}  // namespace shaders
 
 namespace layers {
 inline constexpr std::string_view Terrain = "Terrain";

@@ -170,7 +170,7 @@ GameObject* Engine::prefab(std::string_view name, std::string* error) {
         err = "\"" + key + "\" is not a prefab name";
     } else {
         loading_prefabs_.push_back(key);
-        GameObject* root = SceneLoader::load_prefab(*this, assets_dir_ + "/prefabs/" + key + ".json", err);
+        GameObject* root = SceneFileLoader::load_prefab(*this, assets_dir_ + "/prefabs/" + key + ".json", err);
         loading_prefabs_.pop_back();
         if (root) {
             prefabs_[key] = Ref<GameObject>(root);
@@ -605,7 +605,7 @@ bool Engine::load_scene_now(std::string_view name, std::string* error) {
     if (scene_list_.index_of(name) < 0) {
         err = "unknown scene \"" + std::string(name) + "\": it is not in " + assets_dir_ + "/scene_list.json";
     } else {
-        SceneLoader loader(*this);
+        SceneFileLoader loader(*this);
         std::string file = assets_dir_ + "/scenes/" + std::string(name) + ".json";
         if (loader.stage(file, err)) {
             unload_scene();

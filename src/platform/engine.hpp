@@ -173,7 +173,7 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
-    friend class SceneLoader;
+    friend class SceneFileLoader;
     friend class SceneBuilder;
 
     void register_object(GameObject& go);

@@ -31,13 +31,7 @@ protected:
     Bomb& drop(glm::vec3 at = {0, 20, 0}) {
         return *pooler->GetObject(pools::Bomb, at, glm::quat(1, 0, 0, 0))->get_component<Bomb>();
     }
-    GameObject& good(std::string name, glm::vec3 at) {
-        GameObject& go = target(std::move(name), tags::WeaponsTargetGood, at);
-        auto* c = go.add_component<BoxCollider>();
-        c->size = {3, 3, 3};
-        c->is_trigger = true;
-        return go;
-    }
+    GameObject& good(std::string name, glm::vec3 at) { return target(std::move(name), tags::WeaponsTargetGood, at, 3); }
 };
 
 TEST_F(Bombs, KeepsItsOwnSteeringNearTheTargetAndWeavesWideFarFromIt) {
@@ -56,8 +50,10 @@ TEST_F(Bombs, KeepsItsOwnSteeringNearTheTargetAndWeavesWideFarFromIt) {
 
 TEST_F(Bombs, StrikingAPlayersTargetExplodesAndTheBombGoesBackFiveSecondsLater) {
     GameObject& wagon = good("Wagon", {0, 0, 0});
+    wagon.get_component<Health>()->HealthValue = 100;
     Bomb& b = drop();
     seconds(2);
+    EXPECT_EQ(wagon.get_component<Health>()->HealthValue, 60) << "one bomb hit without shielding";
     EXPECT_FALSE(b.BombBody->active_self());
     EXPECT_FALSE(b.m_Collider->enabled());
     EXPECT_EQ(handed_out(pools::impactFlash), 1u);
@@ -75,12 +71,15 @@ TEST_F(Bombs, StrikingAPlayersTargetExplodesAndTheBombGoesBackFiveSecondsLater) 
 }
 
 TEST_F(Bombs, StrikingTheGroundOnlyExplodes) {
-    good("Wagon", {0, -10, 0});
+    Health& wagon = *good("Wagon", {0, -10, 0}).get_component<Health>();
+    wagon.HealthValue = 100;
     build("Ground", {0, -1, 0}, [](GameObject& g) { g.add_component<BoxCollider>()->size = {50, 1, 50}; });
     Bomb& b = drop({0, 10, 0});
     seconds(2);
     EXPECT_FALSE(b.BombBody->active_self());
     EXPECT_EQ(handed_out(pools::impactFlash), 1u);
+    seconds(3);
+    EXPECT_EQ(wagon.HealthValue, 100) << "the hidden bomb flies on without a collider";
 }
 
 TEST_F(Bombs, TurnsToTheNextTargetWhenItsOwnIsGone) {

@@ -48,6 +48,26 @@ TEST_F(Bullets, AGunFiringForLongKeepsItsPoolAtItsWorkingSize) {
     EXPECT_GE(handed_out(pools::bullet), 3u);
 }
 
+TEST_F(Bullets, TheGunsBulletsHurtTheTargetTheyStrike) {
+    Health& h = *target("T", tags::WeaponsTargetBad, {0, 0, 15}, 2).get_component<Health>();
+    h.HealthValue = 100;
+    GameObject& shot = bullet_template(std::string(tags::bullet), 1);
+    GameObject& flash = flash_template(2);
+    turret("Gun", tags::AimGunGood, {}, [&](AimGun& g) {
+        g.friendly = true;
+        g.closestDistance = 400;
+        g.rateOfFire = 0.25f;
+        g.bullet = shot;
+        g.muzzleFlash = flash;
+        g.DeparturePoint = g.transform();
+    });
+    seconds(1.2f);  // four shots, the last a quarter of a second on its way
+    EXPECT_EQ(h.HealthValue, 100 - 4 * 5) << "a target of no enemy kind loses 5 a hit";
+    EXPECT_EQ(handed_out(pools::impactFlash), 4u);
+    for (Transform* b : pooler->transform().find("bullet pool")->children())
+        EXPECT_LT(b->position().z, 15) << "stopped at the target, not through it";
+}
+
 TEST_F(Bullets, AnEffectReplaysAtEachPlaceAndGoesBackWhenPlayedOut) {
     GameObject& flash = flash_template(0.3f);
     GameObject& sparks = object("Sparks", &flash.transform());

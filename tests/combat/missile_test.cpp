@@ -44,13 +44,7 @@ protected:
         pooler->CreatePool(pools::missile, *missile, 1);
         return *pooler->GetObject(pools::missile, at, glm::quat(1, 0, 0, 0))->get_component<Missile>();
     }
-    GameObject& enemy(std::string name, glm::vec3 at) {
-        GameObject& go = target(std::move(name), tags::WeaponsTargetBad, at);
-        auto* c = go.add_component<BoxCollider>();
-        c->size = {3, 3, 3};
-        c->is_trigger = true;
-        return go;
-    }
+    GameObject& enemy(std::string name, glm::vec3 at) { return target(std::move(name), tags::WeaponsTargetBad, at, 3); }
     GameObject* cloud;
     GameObject* missile;
 };
@@ -131,9 +125,11 @@ TEST_F(Missiles, WobbleAndTurningFollowTheDistanceAfterTheFirstSecond) {
 }
 
 TEST_F(Missiles, StrikingAnEnemyTargetLeavesAFlashAndSmokeAndEndsTheMissile) {
-    enemy("T", {0, 0, 20});
+    Health& h = *enemy("T", {0, 0, 20}).get_component<Health>();
+    h.HealthValue = 100;
     Missile& m = launch();
     seconds(0.6f);
+    EXPECT_EQ(h.HealthValue, 100 - 15) << "one missile hit: 14 and the gun power's 1";
     EXPECT_FALSE(m.game_object().active_self()) << "gone at impact, back in its pool";
     EXPECT_EQ(handed_out(pools::impactFlash), 1u);
     EXPECT_EQ(handed_out(pools::crashCloud), 1u);
@@ -143,6 +139,7 @@ TEST_F(Missiles, StrikingAnEnemyTargetLeavesAFlashAndSmokeAndEndsTheMissile) {
 
 TEST_F(Missiles, StrikingTheGroundOnlyExplodes) {
     GameObject& t = enemy("T", {0, -5, 40});
+    t.get_component<Health>()->HealthValue = 100;
     build("Ground", {0, -1, 20}, [](GameObject& g) { g.add_component<BoxCollider>()->size = {40, 1, 40}; });
     Missile& m = launch({0, 3, 0});
     GameObject& body = *m.MissileBody;
@@ -151,7 +148,7 @@ TEST_F(Missiles, StrikingTheGroundOnlyExplodes) {
     EXPECT_FALSE(body.active_self()) << "the body was hidden";
     EXPECT_EQ(handed_out(pools::crashCloud), 1u);
     EXPECT_LT(pooler->transform().find("crashCloud pool")->child(0)->position().y, 0.5f);
-    (void)t;
+    EXPECT_EQ(t.get_component<Health>()->HealthValue, 100);
 }
 
 TEST_F(Missiles, ChasesTheNextTargetWhenItsOwnIsGoneAndStopsWhenNoneIsLeft) {

@@ -18,6 +18,7 @@ protected:
         GameObject& tally_object = object("Tally");
         tally_object.set_tag(tags::EnemyMoniter);
         tally = tally_object.add_component<EnemyMoniter>();
+        tally->set_enabled(false);  // its display is not wanted here, only its lists
         AnimationLibrary& clips = engine.system<AnimationLibrary>();
         up = &clips.add_clip({"tower_up", "Up", 2, WrapMode::once, {}, {}});
         down = &clips.add_clip({"tower_down", "Down", 2, WrapMode::once, {}, {}});
@@ -193,7 +194,7 @@ TEST_F(Towers, ADestroyedTowerLeavesAllFiveListsAtOnce) {
     EXPECT_EQ(m.turretAnims[1].get(), towers[2].anim) << "still the animation of the tower at that place";
     m.StartRemotelyRemoveTurretAnim(7);  // no such entry
     EXPECT_EQ(m.turretAnims.size(), 2u);
-    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(errors(), 0u) << (errors() ? engine.log().lines().back().text : "");
 }
 
 TEST_F(Towers, ListsOutOfStepAreRefusedByName) {
@@ -250,6 +251,10 @@ TEST_F(Towers, ARebuiltTowerJoinsEveryListAndRisesAgain) {
     EXPECT_EQ(m.weaponsTarget[0].get(), &rebuilt->child(1)->game_object());
     EXPECT_EQ(m.aimGun[0].get(), rebuilt->child(2)->game_object().get_component<AimGun>());
     EXPECT_EQ(t.resetter->aimGun, m.aimGun[0]);
+    const Health& fresh = *m.weaponsTarget[0]->get_component<Health>();
+    EXPECT_EQ(fresh.TowerDefenseObject.get(), t.root) << "so that its own destruction finds its entry";
+    EXPECT_EQ(fresh.towerResetter.get(), t.resetter);
+    EXPECT_EQ(fresh.towerManager.get(), &m);
     EXPECT_NEAR(glm::distance(rebuilt->position(), t.root->transform().position() + glm::vec3(0, 4, 0)), 0, 1e-4f);
     ASSERT_EQ(m.turretActive.size(), 1u);
     EXPECT_FALSE(m.turretActive[0]);

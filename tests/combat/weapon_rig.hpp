@@ -67,11 +67,15 @@ protected:
         return make_template("Flash", [&](GameObject& t) { t.add_component<PooledEffect>()->lifetime = lifetime; });
     }
 
-    // A target with Health, tagged for its side.
-    GameObject& target(std::string name, std::string_view tag, glm::vec3 at) {
+    // A target with Health, tagged for its side; with a size, inside a trigger volume that big.
+    GameObject& target(std::string name, std::string_view tag, glm::vec3 at, float volume = 0) {
         return build(std::move(name), at, [&](GameObject& go) {
             go.set_tag(tag);
             go.add_component<Health>();
+            if (volume <= 0) return;
+            auto* c = go.add_component<BoxCollider>();
+            c->size = glm::vec3(volume);
+            c->is_trigger = true;
         });
     }
 

@@ -1,0 +1,104 @@
+#include "app/game_types.hpp"
+
+#include "cameras/center_marker.hpp"
+#include "cameras/look_at_ortho.hpp"
+#include "combat/aim_gun.hpp"
+#include "combat/bomb.hpp"
+#include "combat/bullet.hpp"
+#include "combat/delayed_deactivation.hpp"
+#include "combat/delayed_weaponisation.hpp"
+#include "combat/fire_missiles.hpp"
+#include "combat/force_field.hpp"
+#include "combat/health.hpp"
+#include "combat/missile.hpp"
+#include "combat/plane.hpp"
+#include "combat/plane_crash.hpp"
+#include "combat/plane_delayed_start.hpp"
+#include "combat/plane_demo.hpp"
+#include "combat/plane_fall.hpp"
+#include "combat/shooter_controller.hpp"
+#include "combat/simple_projectile_sphere.hpp"
+#include "combat/tower_manager.hpp"
+#include "combat/tower_resetter.hpp"
+#include "effects/instantiation1.hpp"
+#include "effects/pooled_effect.hpp"
+#include "effects/rotate_object.hpp"
+#include "effects/spray.hpp"
+#include "foundation/object_pooler.hpp"
+#include "level/enemy_moniter.hpp"
+#include "level/scorer.hpp"
+#include "level/trailer_skull_death.hpp"
+#include "platform/reflection.hpp"
+#include "trains/animated_switch_2way.hpp"
+#include "trains/animated_switch_3way.hpp"
+#include "trains/animated_switch_4way.hpp"
+#include "trains/car_animation.hpp"
+#include "trains/deactivate_rotational_corrector.hpp"
+#include "trains/driver.hpp"
+#include "trains/driver_death_train.hpp"
+#include "trains/intersection_control.hpp"
+#include "trains/intersection_wait_zone.hpp"
+#include "trains/open_bridge.hpp"
+#include "trains/re_orientation.hpp"
+#include "trains/select_wagon.hpp"
+#include "trains/switch_cameras1.hpp"
+#include "trains/switch_sender1.hpp"
+#include "trains/train_rotational_corrector.hpp"
+
+namespace qx {
+
+// Every game behaviour type, one line each.
+void register_game_types() {
+    static const bool once = [] {
+        Registry& r = Registry::global();
+        r.add<AimGun>();
+        r.add<AnimatedSwitch2way>();
+        r.add<AnimatedSwitch3way>();
+        r.add<AnimatedSwitch4way>();
+        r.add<CarAnimation>();
+        r.add<CenterMarker>();
+        r.add<DeactivateRotationalCorrector>();
+        r.add<DelayedDeactivation>();
+        r.add<DelayedWeaponisation>();
+        r.add<Driver>();
+        r.add<DriverDeathTrain>();
+        r.add<EnemyMoniter>();
+        r.add<FireMissiles>();
+        r.add<ForceField>();
+        r.add<Health>();
+        r.add<instantiation1>();
+        r.add<IntersectionControl>();
+        r.add<IntersectionWaitZone>();
+        r.add<LookAtOrtho>();
+        r.add<ObjectPooler>();
+        r.add<OpenBridge>();
+        r.add<Plane>();
+        r.add<PlaneCrash>();
+        r.add<PlaneDelayedStart>();
+        r.add<PlaneDemo>();
+        r.add<PlaneFall>();
+        r.add<PoolObject>();
+        // Pooled kinds after their base.
+        r.add<Bomb, PoolObject>();
+        r.add<Bullet, PoolObject>();
+        r.add<Missile, PoolObject>();
+        r.add<PooledEffect, PoolObject>();
+        r.add<ReOrientation>();
+        r.add<RotateObject>();
+        r.add<Scorer>();
+        r.add<SelectWagon>();
+        r.add<ShooterController>();
+        r.add<SimpleProjectileSphere>();
+        r.add<Spray>();
+        r.add<SwitchCameras1>();
+        r.add<SwitchSender1>();
+        r.add<TowerManager>();
+        r.add<TowerResetter>();
+        r.add<TrailerSkullDeath>();
+        r.add<TrainRotationalCorrector>();
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace qx
