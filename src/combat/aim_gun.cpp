@@ -43,7 +43,6 @@ void AimGun::start() {
     ObjectPooler = pooler_object ? pooler_object->get_component<qx::ObjectPooler>() : nullptr;
     create_pools(require(qx::ObjectPooler::instance(), "object pool (the object tagged BulletPoolerObject)"));
 
-    Targets.clear();
     if (!friendly) {
         if (GunType == 2) {
             rateOfFire = e.random().range(0.8f - 0.07f * difficultyLevel, 1.2f);
@@ -55,6 +54,7 @@ void AimGun::start() {
 
     // Gathered once: targets that appear later are handed to the gun by whoever raises them.
     TargetsGO.clear();
+    Targets.clear();
     for (GameObject* go : e.find_all_with_tag(friendly ? tags::WeaponsTargetBad : tags::WeaponsTargetGood)) {
         TargetsGO.emplace_back(go);
         if (!friendly || !isAA || go->name == names::Plane3_S3) Targets.emplace_back(go->transform());
@@ -72,6 +72,7 @@ void AimGun::create_pools(qx::ObjectPooler& pooler) {
         const std::array<Ref<GameObject>*, 5> templates{&bullet, &bullet2, &bullet3, &bullet4, &bullet5};
         pooler.CreatePool(level->pool, **templates[static_cast<std::size_t>(GunBarrelType)], GunBarrelType == 0 ? 5 : 10);
         pooler.CreatePool(pools::impactFlash, *muzzleFlash, 4);
+        if (GunBarrelType > 0 && muzzleFlashSpecial) pooler.CreatePool(pools::impactFlashSpecial, *muzzleFlashSpecial, 4);
         for (int i : level->hide) {
             if (i >= 0) require_at(Guns, i, "Guns")->set_active(false);
         }
@@ -156,6 +157,7 @@ void AimGun::describe(Schema<AimGun>& s) {
         .field("bullet5", &AimGun::bullet5)
         .field("bulletAA", &AimGun::bulletAA)
         .field("muzzleFlash", &AimGun::muzzleFlash)
+        .field("muzzleFlashSpecial", &AimGun::muzzleFlashSpecial)
         .field("Gun", &AimGun::Gun)
         .field("DeparturePoint", &AimGun::DeparturePoint)
         .field("DeparturePoint_B", &AimGun::DeparturePoint_B)

@@ -32,6 +32,9 @@ public:
     Ref<GameObject> bullet5;
     Ref<GameObject> bulletAA;
     Ref<GameObject> muzzleFlash;  // the template of the "impactFlash" pool
+    // The template of the "impactFlashSpecial" pool that upgraded guns' hits ask for; without
+    // one their hits show no flash.
+    Ref<GameObject> muzzleFlashSpecial;
     Ref<Transform> Gun;
     Ref<Transform> DeparturePoint;
     Ref<Transform> DeparturePoint_B;

@@ -264,6 +264,7 @@ TEST_P(GunPower, ChoosesBulletPoolBarrelAndSound) {
     for (std::string_view tag : {tags::bullet, tags::bullet2, tags::bullet3, tags::bullet4, tags::bullet5})
         templates.push_back(&bullet_template(std::string(tag), 10));
     GameObject& flash = flash_template();
+    GameObject& special = make_template("Special", [](GameObject& t) { t.add_component<PooledEffect>(); });
     bad("T", 10);
     AimGun& gun = turret("Gun", tags::AimGunGood, {}, [&](AimGun& g) {
         g.friendly = true;
@@ -275,6 +276,7 @@ TEST_P(GunPower, ChoosesBulletPoolBarrelAndSound) {
         g.bullet4 = *templates[3];
         g.bullet5 = *templates[4];
         g.muzzleFlash = flash;
+        g.muzzleFlashSpecial = special;
         g.DeparturePoint = g.transform();
         g.laserSounds = lasers;
         for (int i = 0; i < 5; ++i) {
@@ -296,6 +298,7 @@ TEST_P(GunPower, ChoosesBulletPoolBarrelAndSound) {
     } else {
         EXPECT_EQ(pool_size(c.pool), c.seed);
         EXPECT_EQ(pool_size(pools::impactFlash), 4u);
+        EXPECT_EQ(pool_size(pools::impactFlashSpecial), c.level > 0 ? 4u : 0u) << "the flash of upgraded guns' hits";
         EXPECT_EQ(handed_out(c.pool), 1u);
     }
 }
