@@ -20,18 +20,37 @@
 #include "combat/simple_projectile_sphere.hpp"
 #include "combat/tower_manager.hpp"
 #include "combat/tower_resetter.hpp"
+#include "effects/adjust_background_dimensions.hpp"
+#include "effects/ambient_lighting.hpp"
+#include "effects/flashing_color.hpp"
+#include "effects/foot_steps.hpp"
+#include "effects/inert_behaviours.hpp"
 #include "effects/instantiation1.hpp"
 #include "effects/pooled_effect.hpp"
+#include "effects/random_anim_behaviour.hpp"
+#include "effects/random_color.hpp"
+#include "effects/random_skybox.hpp"
 #include "effects/rotate_object.hpp"
+#include "effects/scroll_texture.hpp"
 #include "effects/spray.hpp"
+#include "effects/tree_color.hpp"
 #include "foundation/object_pooler.hpp"
+#include "level/audio_death_manager_script.hpp"
+#include "level/audio_skull_trailer_death.hpp"
+#include "level/collision_death_train.hpp"
 #include "level/enemy_moniter.hpp"
+#include "level/explodable_tree.hpp"
+#include "level/fallout_death.hpp"
 #include "level/scorer.hpp"
+#include "level/skull_death.hpp"
+#include "level/terrain_collision.hpp"
 #include "level/trailer_skull_death.hpp"
+#include "level/wreck.hpp"
 #include "platform/reflection.hpp"
 #include "trains/animated_switch_2way.hpp"
 #include "trains/animated_switch_3way.hpp"
 #include "trains/animated_switch_4way.hpp"
+#include "trains/buffer_stop.hpp"
 #include "trains/car_animation.hpp"
 #include "trains/deactivate_rotational_corrector.hpp"
 #include "trains/driver.hpp"
@@ -51,19 +70,31 @@ namespace qx {
 void register_game_types() {
     static const bool once = [] {
         Registry& r = Registry::global();
+        r.add<AdjustBackgroundDimensions>();
         r.add<AimGun>();
+        r.add<AmbientLighting>();
         r.add<AnimatedSwitch2way>();
         r.add<AnimatedSwitch3way>();
         r.add<AnimatedSwitch4way>();
+        r.add<AudioDeathManagerScript>();
+        r.add<AudioSkullTrailerDeath>();
+        r.add<BufferStop>();
         r.add<CarAnimation>();
         r.add<CenterMarker>();
+        r.add<CollisionDeathTrain>();
         r.add<DeactivateRotationalCorrector>();
         r.add<DelayedDeactivation>();
         r.add<DelayedWeaponisation>();
         r.add<Driver>();
         r.add<DriverDeathTrain>();
         r.add<EnemyMoniter>();
+        r.add<ExplodableTree>();
+        r.add<FalloutDeath>();
+        r.add<fastmoi>();
+        r.add<FFCloudFlow>();
         r.add<FireMissiles>();
+        r.add<FlashingColor>();
+        r.add<FootSteps>();
         r.add<ForceField>();
         r.add<Health>();
         r.add<instantiation1>();
@@ -72,6 +103,7 @@ void register_game_types() {
         r.add<LookAtOrtho>();
         r.add<ObjectPooler>();
         r.add<OpenBridge>();
+        r.add<OSXnativefullscreen>();
         r.add<Plane>();
         r.add<PlaneCrash>();
         r.add<PlaneDelayedStart>();
@@ -83,19 +115,29 @@ void register_game_types() {
         r.add<Bullet, PoolObject>();
         r.add<Missile, PoolObject>();
         r.add<PooledEffect, PoolObject>();
+        r.add<RandomAnimBehaviour>();
+        r.add<RandomColor>();
+        r.add<RandomColorManager>();
+        r.add<RandomSkybox>();
         r.add<ReOrientation>();
         r.add<RotateObject>();
         r.add<Scorer>();
+        r.add<ScrollTexture>();
         r.add<SelectWagon>();
         r.add<ShooterController>();
         r.add<SimpleProjectileSphere>();
+        r.add<SkullDeath>();
         r.add<Spray>();
         r.add<SwitchCameras1>();
         r.add<SwitchSender1>();
+        r.add<TerrainCollision>();
         r.add<TowerManager>();
         r.add<TowerResetter>();
         r.add<TrailerSkullDeath>();
+        r.add<TrainCounter>();
         r.add<TrainRotationalCorrector>();
+        r.add<TreeColor>();
+        r.add<Wreck>();
         return true;
     }();
     (void)once;

@@ -85,7 +85,7 @@ GameObject* SceneBuilder::build(const Json& j, Transform* parent, const std::str
         std::string err;
         GameObject* tmpl = engine_.prefab(j["prefab"].get<std::string>(), &err);
         if (!tmpl) return fail(where, "prefab: " + err), nullptr;
-        go = &engine_.clone(*tmpl, parent);
+        go = &engine_.world().clone(*tmpl, parent);
         if (!name.empty()) go->name = name;
     } else {
         if (name.empty()) return fail(where, "name: every object needs one"), nullptr;
@@ -238,11 +238,14 @@ GameObject* SceneBuilder::find_object(std::string_view path, std::string& error)
     return nullptr;
 }
 
+SceneFileLoader::SceneFileLoader(Engine& engine) : engine_(engine), before_(engine.scenes().mark()) {}
+
 SceneFileLoader::~SceneFileLoader() {
     if (committed_) return;
     for (const auto& ref : staged_) {
-        if (GameObject* go = ref.get()) engine_.free_object(*go);
+        if (GameObject* go = ref.get()) engine_.world().free_object(*go);
     }
+    engine_.scenes().roll_back(before_);
 }
 
 bool SceneFileLoader::stage(const std::string& file, std::string& error) {
@@ -287,12 +290,12 @@ bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::st
         const Json& o = objects[i];
         std::string where = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
                                                                                          : "objects[" + std::to_string(i) + "]";
-        GameObject* go = builder.build(o, &engine_.staging_->transform(), where);
+        GameObject* go = builder.build(o, &engine_.world().staging().transform(), where);
         if (go) staged_.emplace_back(*go);
         if (!go) {
             error = builder.error();
             // The object may be half built: it is below the staging holder, so find it there.
-            for (Transform* t : engine_.staging_->transform().children()) {
+            for (Transform* t : engine_.world().staging().transform().children()) {
                 bool known = false;
                 for (const auto& s : staged_) known = known || s.get() == &t->game_object();
                 if (!known) staged_.emplace_back(t->game_object());
@@ -312,19 +315,13 @@ bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::st
 
 void SceneFileLoader::commit() {
     committed_ = true;
-    engine_.settings_ = staged_settings_;
-    for (std::size_t i = 0; i < engine_.systems_.size(); ++i) engine_.systems_[i].second->scene_settings_loaded();
+    engine_.scenes().settings_ = staged_settings_;
+    engine_.systems().each([](EngineSystem& s) { s.scene_settings_loaded(); });
     std::vector<GameObject*> tops;
     for (const auto& ref : staged_) {
-        GameObject* go = ref.get();
-        if (!go) continue;
-        Transform& t = go->transform();
-        std::erase(engine_.staging_->transform_->children_, &t);
-        t.parent_ = nullptr;
-        engine_.roots_.push_back(go);
-        tops.push_back(go);
+        if (GameObject* go = ref.get()) tops.push_back(go);
     }
-    engine_.refresh_activation(tops);
+    engine_.world().adopt(tops);
 }
 
 GameObject* SceneFileLoader::load_prefab(Engine& engine, const std::string& file, std::string& error) {
@@ -342,7 +339,7 @@ GameObject* SceneFileLoader::load_prefab(Engine& engine, const std::string& file
     if (!root && !engine.template_holder().transform().children().empty()) {
         root = &engine.template_holder().transform().children().back()->game_object();
     }
-    if (root) engine.free_object(*root);
+    if (root) engine.world().free_object(*root);
     return nullptr;
 }
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.hpp"
 #include "platform/reflection.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace qx {
 
@@ -14,8 +14,8 @@ class Engine;
 
 class SceneFileLoader {
 public:
-    explicit SceneFileLoader(Engine& engine) : engine_(engine) {}
-    ~SceneFileLoader();  // a load that was not committed leaves nothing behind
+    explicit SceneFileLoader(Engine& engine);
+    ~SceneFileLoader();  // a load that was not committed leaves nothing behind: objects, layers, prefabs, origins
     SceneFileLoader(const SceneFileLoader&) = delete;
     SceneFileLoader& operator=(const SceneFileLoader&) = delete;
 
@@ -32,6 +32,7 @@ public:
 private:
     bool stage_json(const Json& j, const std::string& file, std::string& error);
     Engine& engine_;
+    SceneManager::Mark before_;
     std::vector<Ref<GameObject>> staged_;
     Json settings_;
     SceneSettings staged_settings_;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/render/material.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace qx {
 
