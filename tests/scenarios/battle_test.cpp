@@ -1,4 +1,5 @@
 // The Battle scene driven as a child would: start, a steady speed, and every weapon at work.
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -8,7 +9,10 @@
 #include "combat/plane.hpp"
 #include "combat/tower_manager.hpp"
 #include "foundation/literals.hpp"
+#include "foundation/pref_keys.hpp"
+#include "platform/prefs.hpp"
 #include "test_world.hpp"
+#include "trains/driver.hpp"
 
 namespace qx {
 namespace {
@@ -19,8 +23,9 @@ constexpr const char* drive = R"([
 
 class BattleScenario : public ::testing::Test {
 protected:
-    BattleScenario() {
+    explicit BattleScenario(int difficulty = 0) {
         testing::register_all_types();
+        engine.prefs().set_int(keys::difficultyLevelQuorlex, difficulty);
         EXPECT_TRUE(engine.load_scene_now("Battle"));
     }
     // Runs the script at 60 frames per second until done says so or the time is up; done sees
@@ -140,6 +145,28 @@ TEST_F(BattleScenario, AMissileSalvoDamagesATarget) {
     // The launcher is switched on a tenth of a second in; it arms 2 s later and fires 100 s after that.
     EXPECT_NEAR(first_missile, 102.1, 0.05) << "the first salvo";
     EXPECT_EQ(heaviest, 15) << "a missile hit takes 14 and the gun power's 1 at once; a bullet takes 1";
+}
+
+class HardestBattle : public BattleScenario {
+protected:
+    HardestBattle() : BattleScenario(4) {}
+};
+
+TEST_F(HardestBattle, StandingStillWithoutAForceFieldTheEnemysFireWins) {
+    const Driver& train = *engine.find("TrainComplete/Train")->get_component<Driver>();
+    Ref<Health> loco(&health("TrainComplete/Train/HeightAdjuster/Health/WeaponsTarget"));
+    int lowest = loco->HealthValue;
+    const double lost_at = run("[]", 180, [&](double) {
+        if (loco) lowest = std::min(lowest, loco->HealthValue);
+        return engine.log().contains("Lost");
+    });
+    ASSERT_TRUE(engine.log().contains("Lost")) << "the locomotive kept " << lowest << " hit points";
+    EXPECT_GT(lost_at, 20) << "the towers and the plane need their time";
+    EXPECT_LE(lowest, 0);
+    EXPECT_FALSE(loco) << "the locomotive fell apart";
+    EXPECT_TRUE(train.FinishUpBool);
+    EXPECT_FALSE(train.enabled());
+    EXPECT_NE(engine.find("LocoWreck(Clone)"), nullptr);
 }
 
 }  // namespace
