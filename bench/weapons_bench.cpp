@@ -19,6 +19,7 @@
 #include "foundation/object_pooler.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics/components.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace {
 
@@ -29,6 +30,10 @@ constexpr float frame = 1.0f / 60;
 struct Armoury {
     Armoury() {
         register_game_types();
+        // As in a level: shots pass through each other.
+        engine.add_layer("Bullets");
+        engine.scene_settings().extra["collisions"] = Json::parse(R"([["Bullets", "Bullets", false]])");
+        engine.system<PhysicsSystem>().scene_settings_loaded();
         GameObject& holder = engine.create_object("BulletPooler");
         holder.set_tag(tags::BulletPoolerObject);
         pooler = holder.add_component<ObjectPooler>();

@@ -11,10 +11,10 @@ void gather_targets(Engine& engine, std::string_view tag, std::vector<Ref<GameOb
                     std::vector<Ref<Transform>>& transforms) {
     objects.clear();
     transforms.clear();
-    for (GameObject* go : engine.find_all_with_tag(tag)) {
-        objects.emplace_back(go);
-        transforms.emplace_back(go->transform());
-    }
+    engine.each_with_tag(tag, [&](GameObject& go) {
+        objects.emplace_back(&go);
+        transforms.emplace_back(go.transform());
+    });
 }
 
 void select_nearest(const std::vector<Ref<Transform>>& targets, glm::vec3 from, float limit, Ref<Transform>& selected) {

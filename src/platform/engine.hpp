@@ -94,6 +94,10 @@ public:
 
     GameObject* find_with_tag(std::string_view tag) const { return world_->find_with_tag(tag); }
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const { return world_->find_all_with_tag(tag); }
+    template <class F>
+    void each_with_tag(std::string_view tag, F&& f) const {
+        world_->each_with_tag(tag, std::forward<F>(f));
+    }
     // "A/B/C" from the top-level objects (inactive ones too); a name without a slash finds an
     // active object of that name anywhere.
     GameObject* find(std::string_view path) const { return world_->find(path); }

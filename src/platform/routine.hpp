@@ -101,6 +101,11 @@ public:
         std::size_t result = 0;  // which part of an any() came true first
         std::exception_ptr error;
 
+        // Frames are reused by size, so a routine started again and again (a pooled bomb's
+        // countdown) allocates nothing once warm.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

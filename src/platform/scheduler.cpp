@@ -1,6 +1,8 @@
 #include "platform/scheduler.hpp"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "platform/reflection.hpp"
 #include "platform/scene.hpp"
@@ -27,7 +29,62 @@ Routine::Awaiter awaiting(Wait w) {
     a.wait = std::move(w);
     return a;
 }
+
+// Free routine frames by size, in steps of 64 bytes up to 4 KiB; larger frames are not kept.
+// Under the address sanitizer every frame goes back to the heap, so a frame used after its
+// end is still caught.
+constexpr std::size_t frame_step = 64;
+constexpr std::size_t frame_steps = 64;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool keep_frames = false;
+#else
+constexpr bool keep_frames = true;
+#endif
+
+// Plain, so it can still be read once the lists are gone: frames that end later at exit go
+// straight back to the heap.
+thread_local bool frames_kept = false;
+
+struct FreeFrames {
+    std::array<std::vector<void*>, frame_steps> by_step;
+    FreeFrames() { frames_kept = true; }
+    ~FreeFrames() {
+        frames_kept = false;
+        for (auto& frames : by_step) {
+            for (void* f : frames) ::operator delete(f);
+        }
+    }
+};
+
+FreeFrames* free_frames() {
+    thread_local FreeFrames frames;
+    return frames_kept ? &frames : nullptr;
+}
+
+std::size_t step_of(std::size_t size) { return (size + frame_step - 1) / frame_step; }
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t step = step_of(size);
+    FreeFrames* kept = keep_frames && step < frame_steps ? free_frames() : nullptr;
+    if (!kept) return ::operator new(step * frame_step);
+    std::vector<void*>& frames = kept->by_step[step];
+    if (frames.empty()) return ::operator new(step * frame_step);
+    void* f = frames.back();
+    frames.pop_back();
+    return f;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t step = step_of(size);
+    FreeFrames* kept = keep_frames && step < frame_steps ? free_frames() : nullptr;
+    if (!kept) return ::operator delete(frame);
+    try {
+        kept->by_step[step].push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
 
 // ---- awaiting ----
 
@@ -240,8 +297,13 @@ void Scheduler::stop_routines_of(const Component* owner) {
     if (by_owner_.empty()) return;  // pooled objects switch on and off where nothing waits
     auto it = by_owner_.find(owner);
     if (it == by_owner_.end()) return;
-    const std::vector<std::uint64_t> ids = it->second;
-    for (std::uint64_t id : ids) {
+    // Stopping takes entries out of this list (and those of children before them), so it is
+    // walked from the back: what is left only moves toward the front, and a second stop of an
+    // entry does nothing. Unindexing keeps the list itself in place.
+    const std::vector<std::uint64_t>& ids = it->second;
+    for (std::size_t i = ids.size(); i-- > 0;) {
+        if (i >= ids.size()) continue;
+        const std::uint64_t id = ids[i];
         if (const Entry* e = find(id); e && e->kind == Kind::routine) stop(id);
     }
 }
@@ -252,13 +314,17 @@ void Scheduler::drop_owned_by(const Object* owner) {
     if (it == by_owner_.end()) return;
     const std::vector<std::uint64_t> ids = it->second;
     for (std::uint64_t id : ids) stop(id);
+    // The owner is gone: its list goes too, unless something of it is still on the stack.
+    it = by_owner_.find(owner);
+    if (it != by_owner_.end() && it->second.empty()) by_owner_.erase(it);
 }
 
 void Scheduler::unindex(const Entry& e) {
     auto it = by_owner_.find(e.owner_ptr);
     if (it == by_owner_.end()) return;
+    // An emptied list stays for the owner's next entry (a pooled shot waits again and again);
+    // it goes when the owner is destroyed.
     std::erase(it->second, e.id);
-    if (it->second.empty()) by_owner_.erase(it);
 }
 
 void Scheduler::kill(Entry& e) {

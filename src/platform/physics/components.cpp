@@ -269,11 +269,14 @@ void PhysicsSystem::body_enabled(Rigidbody& rb) {
 
 void PhysicsSystem::body_disabled(Rigidbody& rb) {
     std::erase(bodies_, &rb);
-    std::vector<Collider*> orphans;
+    std::vector<Collider*>& orphans = orphan_scratch_;
+    orphans.clear();
     for (Collider* c : colliders_) {
         if (c->body_owner_ == &rb) {
             detach(*c);
-            orphans.push_back(c);
+            // Colliders switching off with the body (a pooled shot going back) need no body of
+            // their own for the moment until their own switch-off.
+            if (c->game_object().active_in_hierarchy()) orphans.push_back(c);
         }
     }
     world_->destroy_body(rb.id_);
@@ -289,8 +292,11 @@ void PhysicsSystem::collider_enabled(Collider& c) {
 void PhysicsSystem::collider_disabled(Collider& c) {
     // A collider that goes away inside a volume leaves it now: the volume hears it at once.
     const std::int32_t id = c.instance_id();
-    auto pairs = trigger_pairs_;
-    std::erase_if(trigger_pairs_, [&](const auto& p) { return p.first == id || p.second == id; });
+    const auto involved = [&](const auto& p) { return p.first == id || p.second == id; };
+    // Copied only when there is an exit to send: the exits' hooks may change the list.
+    const auto pairs = std::any_of(trigger_pairs_.begin(), trigger_pairs_.end(), involved)
+                           ? trigger_pairs_ : decltype(trigger_pairs_){};
+    std::erase_if(trigger_pairs_, involved);
     for (const auto& [a, b] : pairs) {
         if (a != id && b != id) continue;
         Collider* trigger = nullptr;

@@ -210,6 +210,7 @@ private:
     std::unique_ptr<phys::World> world_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> orphan_scratch_;  // a body's colliders while it switches off
     std::vector<Rail*> rails_;
     std::vector<std::pair<std::int32_t, std::int32_t>> trigger_pairs_;  // instance ids, sorted
     std::uint64_t next_order_ = 1;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace qx::phys {
@@ -39,22 +40,22 @@ std::string describe(Handle<Tag> id) {
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void require_finite(glm::vec3 v, const std::string& what) {
-    if (!finite(v)) fail(what + " is not finite: " + describe(v));
+void require_finite(glm::vec3 v, std::string_view what) {
+    if (!finite(v)) fail(std::string(what) + " is not finite: " + describe(v));
 }
 
-glm::quat require_rotation(glm::quat q, const std::string& what) {
+glm::quat require_rotation(glm::quat q, std::string_view what) {
     float length = glm::length(q);
-    if (!std::isfinite(length) || length < 1e-6f) fail(what + " is not a rotation");
+    if (!std::isfinite(length) || length < 1e-6f) fail(std::string(what) + " is not a rotation");
     return q / length;
 }
 
-void require_positive(float v, const std::string& what) {
-    if (!(v > 0.0f) || !std::isfinite(v)) fail(what + " must be positive, got " + std::to_string(v));
+void require_positive(float v, std::string_view what) {
+    if (!(v > 0.0f) || !std::isfinite(v)) fail(std::string(what) + " must be positive, got " + std::to_string(v));
 }
 
-void require_layer(std::uint32_t layer, const std::string& what) {
-    if (layer > 31) fail(what + ": layer must be 0..31, got " + std::to_string(layer));
+void require_layer(std::uint32_t layer, std::string_view what) {
+    if (layer > 31) fail(std::string(what) + ": layer must be 0..31, got " + std::to_string(layer));
 }
 
 // A shape with what it needs kept alive: Bullet reads mesh and height arrays in place.
@@ -173,11 +174,13 @@ struct Touch {
     Pair pair;
     glm::vec3 point;
     glm::vec3 normal;
+    std::uint32_t order = 0;  // place in the step's list: sorting keeps the first of equals first
 };
 
 struct KeyedEvent {
     Key ka, kb;
     Event event;
+    std::uint32_t order = 0;
 };
 
 struct Collider {
@@ -281,6 +284,13 @@ struct World::Impl : btOverlapFilterCallback {
     std::vector<Touch> touches;          // solid pairs after the last step, sorted
     std::vector<KeyedEvent> pending;     // exits from between steps
     std::vector<Event> events;
+    // Lists of a step kept for the next one, so that a step in steady state allocates nothing.
+    std::vector<Pair> now_scratch;
+    std::vector<KeyedEvent> keyed_scratch;
+    std::vector<Touch> solids_scratch;
+    std::vector<std::pair<const btCollisionObject*, int>> sweep_hits;
+    Candidates near;
+    btNodeStack aabb_stack;
 
     explicit Impl(glm::vec3 g) : gravity(to_bt(g)) {
         masks.fill(all_layers);
@@ -532,14 +542,26 @@ struct World::Impl : btOverlapFilterCallback {
         else if (other_trigger) out.push_back(make_pair(other, self));
     }
 
+    // The broadphase's objects whose boxes overlap the proxy's, into near; the broadphase's
+    // own test builds a fresh stack every call.
+    void aabb_candidates(const btBroadphaseProxy& proxy) {
+        struct Leaves : btDbvt::ICollide {
+            Candidates& out;
+            explicit Leaves(Candidates& c) : out(c) {}
+            void Process(const btDbvtNode* leaf) override { out.process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+        } leaves(near);
+        near.found.clear();
+        ATTRIBUTE_ALIGNED16(const btDbvtVolume) bounds = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
+        for (const btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, bounds, aabb_stack, leaves);
+    }
+
     // Trigger pairs overlapping at the end of the step.
     void overlapping_triggers(std::vector<Pair>& out) {
         colliders.for_each([&](ColliderId id, Collider& trigger) {
             if (!trigger.trigger || !trigger.object->isInWorld()) return;
             btCollisionObject* self = trigger.object.get();
             const Body& self_body = body_at(self);
-            Candidates near;
-            broadphase.aabbTest(self->getBroadphaseHandle()->m_aabbMin, self->getBroadphaseHandle()->m_aabbMax, near);
+            aabb_candidates(*self->getBroadphaseHandle());
             for (btCollisionObject* other : near.found) {
                 if (other->getUserIndex() == self->getUserIndex()) continue;
                 if (!layers_match(self->getBroadphaseHandle(), other->getBroadphaseHandle())) continue;
@@ -577,8 +599,11 @@ struct World::Impl : btOverlapFilterCallback {
             const Impl& impl;
             int self_body;
             bool self_trigger;
-            std::vector<std::pair<const btCollisionObject*, int>> hits;
-            Sweep(const Impl& i, int b, bool t) : impl(i), self_body(b), self_trigger(t) {}
+            std::vector<std::pair<const btCollisionObject*, int>>& hits;
+            Sweep(const Impl& i, int b, bool t, std::vector<std::pair<const btCollisionObject*, int>>& h)
+                : impl(i), self_body(b), self_trigger(t), hits(h) {
+                hits.clear();
+            }
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 if (!ConvexResultCallback::needsCollision(proxy)) return false;
                 auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -601,7 +626,7 @@ struct World::Impl : btOverlapFilterCallback {
                 if (!c.enabled || !c.built.convex) continue;
                 btTransform from = body.start * c.local, to = end * c.local;
                 if ((to.getOrigin() - from.getOrigin()).length() <= c.built.inner_radius) continue;
-                Sweep sweep(*this, int(id.index), c.trigger);
+                Sweep sweep(*this, int(id.index), c.trigger, sweep_hits);
                 sweep.m_collisionFilterGroup = group(body);
                 sweep.m_collisionFilterMask = mask(body);
                 world.convexSweepTest(static_cast<const btConvexShape*>(c.built.shape.get()), from, to, sweep);
@@ -612,8 +637,8 @@ struct World::Impl : btOverlapFilterCallback {
     }
 
     // Solid pairs with contact points after the step.
-    std::vector<Touch> touching_solids() const {
-        std::vector<Touch> out;
+    void touching_solids(std::vector<Touch>& out) const {
+        out.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
             for (int j = 0; j < manifold->getNumContacts(); ++j) {
@@ -626,23 +651,26 @@ struct World::Impl : btOverlapFilterCallback {
                 Pair pair = ordered_pair(*a, *b);
                 glm::vec3 normal = to_glm(point.m_normalWorldOnB);  // from body 1 towards body 0
                 glm::vec3 middle = to_glm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-                out.push_back({pair, middle, pair.a == *a ? normal : -normal});
+                out.push_back({pair, middle, pair.a == *a ? normal : -normal, static_cast<std::uint32_t>(out.size())});
             }
         }
-        std::stable_sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
+        std::sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) {
+            return std::tie(x.pair, x.order) < std::tie(y.pair, y.order);
+        });
         out.erase(std::unique(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair == y.pair; }),
                   out.end());
-        return out;
     }
 
     void collect_events() {
-        std::vector<Pair> now;
+        std::vector<Pair>& now = now_scratch;
+        now.clear();
         overlapping_triggers(now);
         swept_triggers(now);
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
 
-        std::vector<KeyedEvent> keyed = std::move(pending);
+        std::vector<KeyedEvent>& keyed = keyed_scratch;
+        keyed.assign(pending.begin(), pending.end());
         pending.clear();
         auto before = overlaps.begin();
         for (const Pair& pair : now) {
@@ -653,9 +681,10 @@ struct World::Impl : btOverlapFilterCallback {
             if (stayed) ++before;
         }
         for (; before != overlaps.end(); ++before) keyed.push_back(make_event(EventType::trigger_exit, *before));
-        overlaps = std::move(now);
+        overlaps.swap(now);
 
-        std::vector<Touch> solids = touching_solids();
+        std::vector<Touch>& solids = solids_scratch;
+        touching_solids(solids);
         for (const Touch& touch : solids) {
             auto old = std::lower_bound(touches.begin(), touches.end(), touch,
                                         [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
@@ -665,10 +694,11 @@ struct World::Impl : btOverlapFilterCallback {
             event.event.normal = touch.normal;
             keyed.push_back(event);
         }
-        touches = std::move(solids);
+        touches.swap(solids);
 
-        std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedEvent& x, const KeyedEvent& y) {
-            return std::tie(x.ka, x.kb, x.event.type) < std::tie(y.ka, y.kb, y.event.type);
+        for (std::size_t i = 0; i < keyed.size(); ++i) keyed[i].order = static_cast<std::uint32_t>(i);
+        std::sort(keyed.begin(), keyed.end(), [](const KeyedEvent& x, const KeyedEvent& y) {
+            return std::tie(x.ka, x.kb, x.event.type, x.order) < std::tie(y.ka, y.kb, y.event.type, y.order);
         });
         events.clear();
         for (const KeyedEvent& k : keyed) events.push_back(k.event);
