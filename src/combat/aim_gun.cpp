@@ -9,6 +9,7 @@
 #include "platform/engine.hpp"
 #include "platform/math.hpp"
 #include "platform/prefs.hpp"
+#include "trains/train_bot_controller.hpp"
 
 namespace qx {
 
@@ -114,9 +115,11 @@ void AimGun::late_update() {
     if (s < closestDistance && !isFiring) {
         invoke_repeating(ops::Shoot, 0.1f, rateOfFire);
         isFiring = true;
+        if (isTrainBot && TrainBot) TrainBot->selectedTarget = Ref<GameObject>(&target->game_object());
     } else if (s > closestDistance && isFiring) {
         cancel_invoke(ops::Shoot);
         isFiring = false;
+        if (isTrainBot && TrainBot) TrainBot->selectedTarget = nullptr;
     }
 }
 
@@ -170,6 +173,7 @@ void AimGun::describe(Schema<AimGun>& s) {
         .field("recoil", &AimGun::recoil)
         .field("difficultyLevel", &AimGun::difficultyLevel)
         .field("isTrainBot", &AimGun::isTrainBot)
+        .field("TrainBot", &AimGun::TrainBot)
         .field("GunBarrelType", &AimGun::GunBarrelType)
         .field("Guns", &AimGun::Guns)
         .field("laserSounds", &AimGun::laserSounds)

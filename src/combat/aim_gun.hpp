@@ -13,6 +13,7 @@
 namespace qx {
 
 class ObjectPooler;
+class TrainBotController;
 
 class AimGun : public Behaviour {
 public:
@@ -46,7 +47,8 @@ public:
     int GunType = 0;  // enemy guns: 1 one muzzle, 2 two muzzles, 3 anti-aircraft
     Ref<Animation> recoil;
     float difficultyLevel = 0;
-    bool isTrainBot = false;  // the robot's own gun; the robot hears of targets once it exists
+    bool isTrainBot = false;  // the robot's own gun: the robot faces what it fires at
+    Ref<TrainBotController> TrainBot;
     int GunBarrelType = 0;
     std::vector<Ref<GameObject>> Guns;  // barrel models of gun power 0 to 4
     std::vector<const AudioClip*> laserSounds;  // shot sounds of gun power 1 to 4
