@@ -274,8 +274,8 @@ void PhysicsSystem::body_disabled(Rigidbody& rb) {
     for (Collider* c : colliders_) {
         if (c->body_owner_ == &rb) {
             detach(*c);
-            // Colliders switching off with the body (a pooled shot going back) need no body of
-            // their own for the moment until their own switch-off.
+            // Colliders switching off along with the body (a pooled shot going back) are dropped
+            // right after: they get no body of their own in between.
             if (c->game_object().active_in_hierarchy()) orphans.push_back(c);
         }
     }
