@@ -3,8 +3,9 @@
 // off, and a frame of 200 flashing and scrolling materials against 200 plain turning objects.
 // Heap allocations per frame are counted by replacing the global operator new: once warm, the
 // goal is 0.
-#include "allocation_count.hpp"
+#include <benchmark/benchmark.h>
 
+#include "allocation_counter.hpp"
 #include "app/game_types.hpp"
 #include "effects/flashing_color.hpp"
 #include "effects/rotate_object.hpp"

@@ -1,10 +1,11 @@
 // Handing a pooled copy out and taking it back, in steady state, against what the pool saves:
 // copying the template and destroying the copy for every shot, and the bare activation that
 // every hand-out pays. Heap allocations are counted by replacing the global operator new.
-#include "allocation_count.hpp"
+#include <benchmark/benchmark.h>
 
 #include <array>
 
+#include "allocation_counter.hpp"
 #include "app/game_types.hpp"
 #include "foundation/object_pooler.hpp"
 
@@ -39,13 +40,13 @@ void BM_PoolGetReturn(benchmark::State& state) {
         next = (next + 1) % in_flight.size();
     };
     for (int i = 0; i < 256; ++i) step(static_cast<float>(i));  // grow every list to its working size
-    const long long before = bench::allocations.load();
+    const long long before = qx::bench::allocations.load();
     float x = 0;
     for (auto _ : state) {
         step(x);
         x += 0.5f;
     }
-    bench::report_allocations(state, before, "allocs_per_op");
+    qx::bench::report_allocations(state, before);
     if (w.pooler->transform().find("bullet pool")->child_count() != 8) state.SkipWithError("the pool grew in steady state");
 }
 BENCHMARK(BM_PoolGetReturn);
@@ -54,7 +55,7 @@ BENCHMARK(BM_PoolGetReturn);
 void BM_InstantiateDestroy(benchmark::State& state) {
     World w;
     const glm::quat facing(1, 0, 0, 0);
-    const long long before = bench::allocations.load();
+    const long long before = qx::bench::allocations.load();
     float x = 0;
     for (auto _ : state) {
         qx::GameObject& copy = w.engine.instantiate(*w.shot, {x, 1, 0}, facing);
@@ -63,7 +64,7 @@ void BM_InstantiateDestroy(benchmark::State& state) {
         w.engine.tick(0);
         x += 0.5f;
     }
-    bench::report_allocations(state, before, "allocs_per_op");
+    qx::bench::report_allocations(state, before);
 }
 BENCHMARK(BM_InstantiateDestroy);
 
@@ -75,7 +76,7 @@ void BM_ActivateDeactivate(benchmark::State& state) {
     qx::GameObject& copy = w.engine.instantiate(*w.shot, &container.transform());
     const glm::quat facing(1, 0, 0, 0);
     for (int i = 0; i < 16; ++i) copy.set_active(!copy.active_self());
-    const long long before = bench::allocations.load();
+    const long long before = qx::bench::allocations.load();
     float x = 0;
     for (auto _ : state) {
         copy.set_active(true);
@@ -83,7 +84,7 @@ void BM_ActivateDeactivate(benchmark::State& state) {
         copy.set_active(false);
         x += 0.5f;
     }
-    bench::report_allocations(state, before, "allocs_per_op");
+    qx::bench::report_allocations(state, before);
 }
 BENCHMARK(BM_ActivateDeactivate);
 

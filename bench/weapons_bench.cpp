@@ -3,11 +3,12 @@
 // floor that every hand-out pays in the engine (switching a copy with a physics body on and
 // off). Then one frame of the Battle in full fight, logic and physics without drawing,
 // against a frame of the Sandbox. Heap allocations are counted by replacing operator new.
-#include "allocation_count.hpp"
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <functional>
 
+#include "allocation_counter.hpp"
 #include "app/game_types.hpp"
 #include "app/script.hpp"
 #include "combat/aim_gun.hpp"
@@ -59,19 +60,19 @@ struct Armoury {
 // warm-up between grows every list the op touches to its working size.
 void measure(benchmark::State& state, Armoury& a, const std::function<void()>& op, int warm_up = 600) {
     for (int i = 0; i < 60; ++i) a.engine.tick(frame);
-    long long before = bench::allocations.load();
+    long long before = qx::bench::allocations.load();
     for (int i = 0; i < 300; ++i) a.engine.tick(frame);
-    const double plain = static_cast<double>(bench::allocations.load() - before) / 300;
+    const double plain = static_cast<double>(qx::bench::allocations.load() - before) / 300;
     for (int i = 0; i < warm_up; ++i) {
         op();
         a.engine.tick(frame);
     }
-    before = bench::allocations.load();
+    before = qx::bench::allocations.load();
     for (auto _ : state) {
         op();
         a.engine.tick(frame);
     }
-    const double with = static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
+    const double with = static_cast<double>(qx::bench::allocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["allocs_per_op"] = with - plain;
     state.counters["frame_allocs"] = plain;
 }
@@ -80,14 +81,14 @@ void measure(benchmark::State& state, Armoury& a, const std::function<void()>& o
 double activation_floor(Armoury& a, GameObject& tmpl) {
     GameObject& copy = a.engine.instantiate(tmpl, &a.pooler->transform());
     for (int i = 0; i < 64; ++i) copy.set_active(!copy.active_self());
-    const long long before = bench::allocations.load();
+    const long long before = qx::bench::allocations.load();
     for (int i = 0; i < 200; ++i) {
         copy.set_active(true);
         copy.transform().set_position({static_cast<float>(i), 1, 0});
         copy.set_active(false);
     }
     a.engine.destroy(copy);
-    return static_cast<double>(bench::allocations.load() - before) / 200;
+    return static_cast<double>(qx::bench::allocations.load() - before) / 200;
 }
 
 void BM_ShotAllocations(benchmark::State& state) {
@@ -167,14 +168,14 @@ void BM_BattleFrameAgainstSandbox(benchmark::State& state) {
     }
     Engine battle;
     drive(battle, "Battle", fight_starts);
-    const long long before = bench::allocations.load();
+    const long long before = qx::bench::allocations.load();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) battle.tick(frame);
     const double battle_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double n = static_cast<double>(state.iterations());
     state.counters["sandbox_ms_per_frame"] = sandbox_seconds / fight_frames * 1e3;
     state.counters["x_sandbox"] = (battle_seconds / n) / (sandbox_seconds / fight_frames);
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(qx::bench::allocations.load() - before) / n;
     if (battle.log().count(LogLevel::error) != 0) state.SkipWithError("the battle logged errors");
 }
 BENCHMARK(BM_BattleFrameAgainstSandbox)->Iterations(fight_frames)->Unit(benchmark::kMillisecond);

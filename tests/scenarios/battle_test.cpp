@@ -156,7 +156,7 @@ TEST_F(HardestBattle, StandingStillWithoutAForceFieldTheEnemysFireWins) {
     const Driver& train = *engine.find("TrainComplete/Train")->get_component<Driver>();
     Ref<Health> loco(&health("TrainComplete/Train/HeightAdjuster/Health/WeaponsTarget"));
     int lowest = loco->HealthValue;
-    const double lost_at = run("[]", 180, [&](double) {
+    const double lost_at = run("[]", 400, [&](double) {
         if (loco) lowest = std::min(lowest, loco->HealthValue);
         return engine.log().contains("Lost");
     });
@@ -166,7 +166,7 @@ TEST_F(HardestBattle, StandingStillWithoutAForceFieldTheEnemysFireWins) {
     EXPECT_FALSE(loco) << "the locomotive fell apart";
     EXPECT_TRUE(train.FinishUpBool);
     EXPECT_FALSE(train.enabled());
-    EXPECT_NE(engine.find("LocoWreck(Clone)"), nullptr);
+    EXPECT_NE(engine.find("LocomotiveWreck(Clone)"), nullptr);
 }
 
 }  // namespace

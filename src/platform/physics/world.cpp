@@ -40,6 +40,7 @@ std::string describe(Handle<Tag> id) {
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The names are literals at every busy call, so they cost nothing until a check fails.
 void require_finite(glm::vec3 v, std::string_view what) {
     if (!finite(v)) fail(std::string(what) + " is not finite: " + describe(v));
 }
@@ -995,6 +996,20 @@ void World::set_collider_enabled(ColliderId id, bool enabled) {
     if (collider.enabled == enabled) return;
     if (!enabled) impl_->forget(id);
     impl_->rebuild(*impl_->bodies.find(collider.body), [&] { collider.enabled = enabled; });
+}
+
+void World::set_collider_shape(ColliderId id, const Shape& shape, glm::vec3 position) {
+    Collider& collider = impl_->collider(id, "set_collider_shape");
+    require_finite(position, "collider position");
+    BuiltShape built = std::visit([](const auto& s) { return build(s); }, shape);
+    if (built.convex != collider.built.convex) fail("set_collider_shape cannot turn a convex shape into a mesh or back");
+    impl_->rebuild(*impl_->bodies.find(collider.body), [&] {
+        btTransform base = collider.local * collider.built.offset.inverse();
+        base.setOrigin(to_bt(position));
+        collider.built = std::move(built);
+        collider.local = base * collider.built.offset;
+        if (collider.object) collider.object->setCollisionShape(collider.built.shape.get());
+    });
 }
 
 bool World::collider_enabled(ColliderId id) const { return impl_->collider(id, "collider_enabled").enabled; }
