@@ -138,43 +138,48 @@ void BM_BombAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_BombAllocations)->Iterations(3000);
 
-// A scene driven as a child drives it, ticked up to the given game time.
-void drive(Engine& engine, const char* scene, double until) {
+// A scene driven as a child drives it for the given seconds at 60 frames per second; false
+// when the level has ended by then (its clock stands still after the end).
+bool drive(Engine& engine, const char* scene, double seconds) {
     register_game_types();
     engine.load_scene_now(scene);
     Script s;
     std::string error;
     s.parse(R"([{"at": 1, "click": "TrainComplete/BUTTONS/ButtonPlay"},
                 {"at": 2, "slider": "TrainComplete/BUTTONS/Speed", "value": 6}])", "drive", error);
-    for (long f = 0; engine.time().time() < until; ++f) {
+    for (long f = 0; f < static_cast<long>(seconds * 60); ++f) {
         s.run_due(engine, static_cast<double>(f) / 60, error);
         engine.tick(frame);
     }
+    return engine.time().scale() > 0;
 }
 
 // From 85 s on: every tower up, the plane bombing, the guns of both sides firing and, at
-// 102 s, the first missile salvo.
+// 102 s, the first missile salvo. The Sandbox is won by stars at about 19 s, so its frames
+// are timed from 5 s on.
 constexpr double fight_starts = 85;
 constexpr int fight_frames = 1500;
+constexpr double sandbox_starts = 5;
+constexpr int sandbox_frames = 600;
 
 void BM_BattleFrameAgainstSandbox(benchmark::State& state) {
     double sandbox_seconds = 0;
     {
         Engine sandbox;
-        drive(sandbox, "Sandbox", fight_starts);
+        if (!drive(sandbox, "Sandbox", sandbox_starts)) return state.SkipWithError("the Sandbox ended too soon");
         const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < fight_frames; ++i) sandbox.tick(frame);
+        for (int i = 0; i < sandbox_frames; ++i) sandbox.tick(frame);
         sandbox_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     Engine battle;
-    drive(battle, "Battle", fight_starts);
+    if (!drive(battle, "Battle", fight_starts)) return state.SkipWithError("the Battle ended before its fight");
     const long long before = qx::bench::allocations.load();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) battle.tick(frame);
     const double battle_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double n = static_cast<double>(state.iterations());
-    state.counters["sandbox_ms_per_frame"] = sandbox_seconds / fight_frames * 1e3;
-    state.counters["x_sandbox"] = (battle_seconds / n) / (sandbox_seconds / fight_frames);
+    state.counters["sandbox_ms_per_frame"] = sandbox_seconds / sandbox_frames * 1e3;
+    state.counters["x_sandbox"] = (battle_seconds / n) / (sandbox_seconds / sandbox_frames);
     state.counters["allocs_per_frame"] = static_cast<double>(qx::bench::allocations.load() - before) / n;
     if (battle.log().count(LogLevel::error) != 0) state.SkipWithError("the battle logged errors");
 }
