@@ -68,6 +68,8 @@ struct Wait {
     bool real_time = false;
     bool met = false;           // a part of any or all that has come true stays true
     std::vector<Wait> parts;    // any, all
+
+    bool is_plain() const { return !condition && !step && parts.empty(); }
 };
 
 class Routine;
@@ -101,8 +103,8 @@ public:
         std::size_t result = 0;  // which part of an any() came true first
         std::exception_ptr error;
 
-        // Frames are reused by size, so a routine started again and again (a pooled bomb's
-        // countdown) allocates nothing once warm.
+        // Frames come from a per-thread pool: a routine started every few seconds, as a
+        // switch's or a pickup's, allocates nothing once its frame size has been seen.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
 

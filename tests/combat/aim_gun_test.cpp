@@ -257,9 +257,9 @@ TEST_P(GunPower, ChoosesBulletPoolBarrelAndSound) {
     const PowerCase& c = GetParam();
     engine.prefs().set_int(keys::Quorlex_GunPower, c.level);
     AudioLibrary& sounds = engine.system<AudioLibrary>();
-    const AudioClip* scene_sound = &sounds.add({"scene_shot", shot_sound().samples});
+    const AudioClip* scene_sound = &sounds.add(AudioClip{"scene_shot", shot_sound().samples()});
     std::vector<const AudioClip*> lasers;
-    for (int i = 1; i <= 4; ++i) lasers.push_back(&sounds.add({"laser" + std::to_string(i), {}}));
+    for (int i = 1; i <= 4; ++i) lasers.push_back(&sounds.add(AudioClip{"laser" + std::to_string(i), std::vector<std::int16_t>{}}));
     std::vector<GameObject*> templates;
     for (std::string_view tag : {tags::bullet, tags::bullet2, tags::bullet3, tags::bullet4, tags::bullet5})
         templates.push_back(&bullet_template(std::string(tag), 10));

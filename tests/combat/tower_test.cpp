@@ -22,7 +22,7 @@ protected:
         AnimationLibrary& clips = engine.system<AnimationLibrary>();
         up = &clips.add_clip({"tower_up", "Up", 2, WrapMode::once, {}, {}});
         down = &clips.add_clip({"tower_down", "Down", 2, WrapMode::once, {}, {}});
-        rise_sound = &engine.system<AudioLibrary>().add({"rise", shot_sound().samples});
+        rise_sound = &engine.system<AudioLibrary>().add(AudioClip{"rise", shot_sound().samples()});
         friendly = &plain_gun("Gun", false);
         aa = &plain_gun("AA", true);
         body = &make_template("TowerBody", [&](GameObject& b) { fill_body(b); });

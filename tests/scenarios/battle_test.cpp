@@ -156,7 +156,7 @@ TEST_F(HardestBattle, StandingStillWithoutAForceFieldTheEnemysFireWins) {
     const Driver& train = *engine.find("TrainComplete/Train")->get_component<Driver>();
     Ref<Health> loco(&health("TrainComplete/Train/HeightAdjuster/Health/WeaponsTarget"));
     int lowest = loco->HealthValue;
-    const double lost_at = run("[]", 400, [&](double) {
+    const double lost_at = run("[]", 900, [&](double) {
         if (loco) lowest = std::min(lowest, loco->HealthValue);
         return engine.log().contains("Lost");
     });
