@@ -1,6 +1,7 @@
 #include "platform/engine.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/prefs.hpp"
 #include "platform/scene_file.hpp"
@@ -50,7 +51,13 @@ Engine::Engine(EngineOptions options)
     if (!scene_list_.load(assets_dir_ + "/scene_list.json", error)) log_.warning(error);
 }
 
+SceneLoadOperation::SceneLoadOperation() = default;
+SceneLoadOperation::~SceneLoadOperation() = default;
+
 Engine::~Engine() {
+    // Scenes still being built go first, while the objects they hold can still be freed.
+    for (const auto& op : async_loads_) op->staged_.reset();
+    async_loads_.clear();
     // Objects hear that they go (on_disable, on_destroy) while all of them still exist.
     for (GameObject* root : std::vector<GameObject*>(roots_)) {
         if (root->active_in_hierarchy()) {
@@ -580,6 +587,7 @@ void Engine::tick(float real_dt) {
     run_hook_list(3);
 
     flush_destroys();
+    activate_ready_loads();
     if (!pending_scene_.empty()) {
         std::string name = std::exchange(pending_scene_, {});
         std::string error;
@@ -608,15 +616,56 @@ bool Engine::load_scene_now(std::string_view name, std::string* error) {
         SceneLoader loader(*this);
         std::string file = assets_dir_ + "/scenes/" + std::string(name) + ".json";
         if (loader.stage(file, err)) {
-            unload_scene();
-            scene_name_ = std::string(name);
-            time_.scene_start_ = time_.game_clock_;
-            loader.commit();
+            switch_to(loader, name);
             return true;
         }
     }
     if (error) *error = err;
     return false;
+}
+
+void Engine::switch_to(SceneLoader& loader, std::string_view name) {
+    unload_scene();
+    scene_name_ = std::string(name);
+    time_.scene_start_ = time_.game_clock_;
+    loader.commit();
+}
+
+bool Engine::has_scene(std::string_view name) const {
+    if (scene_list_.index_of(name) < 0) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(assets_dir_ + "/scenes/" + std::string(name) + ".json", ec);
+}
+
+std::shared_ptr<SceneLoadOperation> Engine::load_scene_async(std::string_view name) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->scene_ = std::string(name);
+    if (scene_list_.index_of(name) < 0) {
+        op->error_ = "unknown scene \"" + std::string(name) + "\": it is not in " + assets_dir_ + "/scene_list.json";
+    } else {
+        op->staged_ = std::make_unique<SceneLoader>(*this);
+        if (!op->staged_->stage(assets_dir_ + "/scenes/" + std::string(name) + ".json", op->error_)) op->staged_.reset();
+    }
+    if (!op->error_.empty()) {
+        log_.error(op->error_);
+        op->done_ = true;
+        return op;
+    }
+    op->progress_ = 0.9f;
+    async_loads_.push_back(op);
+    return op;
+}
+
+void Engine::activate_ready_loads() {
+    for (std::size_t i = 0; i < async_loads_.size(); ++i) {
+        std::shared_ptr<SceneLoadOperation> op = async_loads_[i];
+        if (!op->allow_scene_activation) continue;
+        async_loads_.erase(async_loads_.begin() + static_cast<std::ptrdiff_t>(i--));
+        switch_to(*op->staged_, op->scene_);
+        op->staged_.reset();
+        op->progress_ = 1;
+        op->done_ = true;
+    }
 }
 
 void Engine::report_error(const Component* c, std::string_view where, std::string_view what) {

@@ -22,6 +22,7 @@
 namespace qx {
 
 class Prefs;
+class SceneLoader;
 
 class Time {
 public:
@@ -65,6 +66,33 @@ struct EngineOptions {
     int max_fixed_steps_per_frame = 10;  // a long frame does not snowball into ever longer ones
     std::string language;               // empty: the system's
     bool echo_log = false;
+};
+
+// A scene being loaded out of sight. It replaces the running scene at the end of the first frame
+// in which it is ready and its activation is allowed; until then the running scene goes on.
+class SceneLoadOperation {
+public:
+    SceneLoadOperation();
+    ~SceneLoadOperation();
+
+    // Held back, a ready load waits at progress 0.9.
+    bool allow_scene_activation = true;
+
+    // 0 to 0.9 while the scene is built, 0.9 while ready and held back, 1 once it runs.
+    float progress() const { return progress_; }
+    // The scene runs, or the load failed.
+    bool is_done() const { return done_; }
+    // Why the load failed; empty while it goes well.
+    const std::string& error() const { return error_; }
+    const std::string& scene() const { return scene_; }
+
+private:
+    friend class Engine;
+    std::string scene_;
+    float progress_ = 0;
+    bool done_ = false;
+    std::string error_;
+    std::unique_ptr<SceneLoader> staged_;
 };
 
 // Settings a scene file brings besides its objects.
@@ -158,6 +186,11 @@ public:
     // Loads now; on failure returns false with the message and leaves everything as it was.
     bool load_scene_now(std::string_view name, std::string* error = nullptr);
     bool scene_change_pending() const { return !pending_scene_.empty(); }
+    // Builds the scene out of sight while the running one goes on; see SceneLoadOperation. A
+    // scene that cannot load gives an operation that is done at once with the error (also logged).
+    std::shared_ptr<SceneLoadOperation> load_scene_async(std::string_view name);
+    // The scene is in the scene list and its file is there.
+    bool has_scene(std::string_view name) const;
 
     // The immediate-mode GUI that on_gui hooks draw into; none when headless without one.
     void set_gui(Gui* gui) { gui_ = gui; }
@@ -196,6 +229,8 @@ private:
     void free_object(GameObject& go);
     void free_component(Component& c);
     void unload_scene();
+    void activate_ready_loads();
+    void switch_to(SceneLoader& loader, std::string_view name);
     GameObject& copy_tree(const GameObject& original, Transform* parent, RemapTable& remap);
     // A deep copy with fields and remapped references, below parent, without activating it.
     GameObject& clone(const GameObject& original, Transform* parent);
@@ -257,6 +292,7 @@ private:
 
     std::string scene_name_;
     std::string pending_scene_;
+    std::vector<std::shared_ptr<SceneLoadOperation>> async_loads_;
     Engine* previous_current_ = nullptr;
 };
 

@@ -1,0 +1,42 @@
+#include "menus/deactivate_all_types.hpp"
+
+#include "platform/engine.hpp"
+
+namespace qx {
+
+void DeactivateAllTypes::on_trigger_enter(Collider&) {
+    for (const Ref<GameObject>& go : gates_activate) go->set_active(true);
+    for (const Ref<GameObject>& go : gates_deactivate) go->set_active(false);
+}
+
+void DeactivateAllTypes::DeactivateThisObject(std::string thisObject) {
+    require(engine().find(thisObject), "no object \"" + thisObject + "\" to deactivate").set_active(false);
+}
+
+void DeactivateAllTypes::ActivateThisObject(std::string thisObject) {
+    require(engine().find(thisObject), "no object \"" + thisObject + "\" to activate").set_active(true);
+}
+
+void DeactivateAllTypes::set_buttons(bool on, glm::vec4 color) {
+    for (const Ref<Button>& b : buttons) b->set_enabled(on);
+    for (const auto* images : {&buttonsImages, &buttonsImagesBackground}) {
+        for (const Ref<Image>& image : *images) image->color = color;
+    }
+}
+
+void DeactivateAllTypes::DisableButtons() { set_buttons(false, faded_white); }
+void DeactivateAllTypes::EnableButtons() { set_buttons(true, white); }
+
+void DeactivateAllTypes::describe(Schema<DeactivateAllTypes>& s) {
+    s.field("gates_activate", &DeactivateAllTypes::gates_activate)
+        .field("gates_deactivate", &DeactivateAllTypes::gates_deactivate)
+        .field("buttons", &DeactivateAllTypes::buttons)
+        .field("buttonsImages", &DeactivateAllTypes::buttonsImages)
+        .field("buttonsImagesBackground", &DeactivateAllTypes::buttonsImagesBackground)
+        .operation("DeactivateThisObject", &DeactivateAllTypes::DeactivateThisObject)
+        .operation("ActivateThisObject", &DeactivateAllTypes::ActivateThisObject)
+        .operation("DisableButtons", &DeactivateAllTypes::DisableButtons)
+        .operation("EnableButtons", &DeactivateAllTypes::EnableButtons);
+}
+
+}  // namespace qx
