@@ -9,13 +9,23 @@ void DeactivateAllTypes::on_trigger_enter(Collider&) {
     for (const Ref<GameObject>& go : gates_deactivate) go->set_active(false);
 }
 
+namespace {
+// Panels to show are inactive, so a bare name also finds an inactive top-level object.
+GameObject& named_object(const Engine& engine, const std::string& path) {
+    if (path.find('/') == std::string::npos) {
+        for (GameObject* root : engine.roots()) {
+            if (root->name == path) return *root;
+        }
+    }
+    return require(engine.find(path), "no object \"" + path + "\" in the scene");
+}
+}  // namespace
+
 void DeactivateAllTypes::DeactivateThisObject(std::string thisObject) {
-    require(engine().find(thisObject), "no object \"" + thisObject + "\" to deactivate").set_active(false);
+    named_object(engine(), thisObject).set_active(false);
 }
 
-void DeactivateAllTypes::ActivateThisObject(std::string thisObject) {
-    require(engine().find(thisObject), "no object \"" + thisObject + "\" to activate").set_active(true);
-}
+void DeactivateAllTypes::ActivateThisObject(std::string thisObject) { named_object(engine(), thisObject).set_active(true); }
 
 void DeactivateAllTypes::set_buttons(bool on, glm::vec4 color) {
     for (const Ref<Button>& b : buttons) b->set_enabled(on);

@@ -41,7 +41,7 @@ void Purchase::QualitySlider(float value) {
 void Purchase::ResetAccomplishments() {
     reset_level_flags(engine().prefs());
     const std::optional<Language> language = spoken_system_language(engine());
-    if (!language) return;  // a language the game does not speak leaves the text as it is
+    if (!language || !resetText) return;  // a language the game does not speak leaves the text as it is
     resetText->text = in_language<std::string>(*language, "stars have been reset!", "Sterne wurden zurückgesetzt",
                                                "las estrellas han sido reiniciadas", "звезды были сброшены",
                                                "星星已被重置");

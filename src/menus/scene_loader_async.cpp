@@ -24,11 +24,13 @@ Routine SceneLoaderAsync::LoadScene(std::string sceneName) {
     std::shared_ptr<SceneLoadOperation> load = engine().load_scene_async(sceneName);
     load->allow_scene_activation = false;
     while (!load->is_done()) {
-        _loadingProgress = clamp01(load->progress() / 0.9f) * 100;
+        _loadingProgress = percent(load->progress());
         if (load->progress() >= 0.9f) load->allow_scene_activation = true;
         co_await next_frame();
     }
 }
+
+float SceneLoaderAsync::percent(float raw_progress) { return clamp01(raw_progress / 0.9f) * 100; }
 
 void SceneLoaderAsync::describe(Schema<SceneLoaderAsync>& s) {
     s.field("_loadingProgress", &SceneLoaderAsync::_loadingProgress)

@@ -22,6 +22,10 @@ public:
     Routine LoadScene(std::string sceneName);
 
     static void describe(Schema<SceneLoaderAsync>& s);
+
+    // The bar's percentage for the platform's raw progress: held back, a load stops at 0.9, so
+    // the bar reaches 100 exactly when the level is ready.
+    static float percent(float raw_progress);
 };
 
 }  // namespace qx
