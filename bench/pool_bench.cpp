@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "foundation/game_types.hpp"
+#include "app/game_types.hpp"
 #include "foundation/object_pooler.hpp"
 
 namespace {

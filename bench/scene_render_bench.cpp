@@ -13,7 +13,7 @@
 #include "app/gfx/renderer.hpp"
 #include "app/scene_renderer.hpp"
 #include "app/shot.hpp"
-#include "foundation/game_types.hpp"
+#include "app/game_types.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"

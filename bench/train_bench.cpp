@@ -2,7 +2,7 @@
 // running along a rail, against the same step with the train standing.
 #include <benchmark/benchmark.h>
 
-#include "foundation/game_types.hpp"
+#include "app/game_types.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine.hpp"
 #include "platform/particles/particle_system.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/game_types.hpp"
+#include "app/game_types.hpp"
 #include "platform/engine.hpp"
 
 namespace qx::testing {

@@ -11,7 +11,7 @@
 #include "app/play.hpp"
 #include "app/script.hpp"
 #include "app/shot.hpp"
-#include "foundation/game_types.hpp"
+#include "app/game_types.hpp"
 #include "platform/dump.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"

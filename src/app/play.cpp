@@ -13,7 +13,7 @@
 #include "app/scene_renderer.hpp"
 #include "app/sdl_input.hpp"
 #include "app/shot.hpp"
-#include "foundation/game_types.hpp"
+#include "app/game_types.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs.hpp"

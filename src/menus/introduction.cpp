@@ -9,7 +9,7 @@ namespace qx {
 void Introduction::start() {
     const int seen = engine().prefs().get_int(keys::Quorlex_Introductions);
     if (seen == 0) {
-        list_element(introductions, 0, "Introduction.introductions")->set_active(true);
+        require_at(introductions, 0, "Introduction.introductions")->set_active(true);
     } else if (seen == 1) {
         for (const Ref<GameObject>& panel : introductions) {
             if (panel) engine().destroy(*panel);

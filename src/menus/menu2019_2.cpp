@@ -36,14 +36,14 @@ void Menu2019_2::start() {
     for (std::size_t i = 0; i < levelIsUnlocked.size(); ++i) {
         levelIsUnlocked[i] = true;
         // Anything from 1 up draws fully opaque.
-        list_element(levelImages, i, "Menu2019_2.levelImages")->color.w = 100;
-        list_element(levelImagesBackground, i, "Menu2019_2.levelImagesBackground")->color.w = 100;
+        require_at(levelImages, i, "Menu2019_2.levelImages")->color.w = 100;
+        require_at(levelImagesBackground, i, "Menu2019_2.levelImagesBackground")->color.w = 100;
     }
 
     for (int i = 0; i < level_count; ++i) {
         const int won = prefs.get_int(level_won_key(level_scene(i)));
         if (won != 0 && won != 1) continue;  // another value leaves the star as the scene has it
-        list_element(star, static_cast<std::size_t>(i), "Menu2019_2.star")->set_enabled(won == 1);
+        require_at(star, static_cast<std::size_t>(i), "Menu2019_2.star")->set_enabled(won == 1);
     }
 }
 
@@ -55,7 +55,7 @@ void Menu2019_2::CheckWhetherToShowAdOrNot() {
 }
 
 void Menu2019_2::start_level(int n) {
-    if (list_element(levelIsUnlocked, static_cast<std::size_t>(n), "Menu2019_2.levelIsUnlocked")) {
+    if (require_at(levelIsUnlocked, static_cast<std::size_t>(n), "Menu2019_2.levelIsUnlocked")) {
         const std::string scene = level_scene(n);
         if (!engine().has_scene(scene)) {
             // Until every level is built, a card of a missing one says so instead of loading.

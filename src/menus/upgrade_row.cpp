@@ -20,8 +20,8 @@ void UpgradeRow::refresh() {
     GetItem* next = nullptr;
     bool on_sale = false;  // an offer is showing, perhaps counting its coins down
     for (std::size_t i = 0; i < offers.size(); ++i) {
-        GetItem& offer = *list_element(offers, i, "UpgradeRow.offers");
-        if (i < pips.size()) list_element(pips, i, "UpgradeRow.pips")->color = level >= offer.preferenceInt ? litColor : unlitColor;
+        GetItem& offer = *require_at(offers, i, "UpgradeRow.offers");
+        if (i < pips.size()) require_at(pips, i, "UpgradeRow.pips")->color = level >= offer.preferenceInt ? litColor : unlitColor;
         on_sale = on_sale || offer.game_object().active_self();
         if (!next && offer.preferenceInt > level) next = &offer;
     }

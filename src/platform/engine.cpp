@@ -177,7 +177,7 @@ GameObject* Engine::prefab(std::string_view name, std::string* error) {
         err = "\"" + key + "\" is not a prefab name";
     } else {
         loading_prefabs_.push_back(key);
-        GameObject* root = SceneLoader::load_prefab(*this, assets_dir_ + "/prefabs/" + key + ".json", err);
+        GameObject* root = SceneFileLoader::load_prefab(*this, assets_dir_ + "/prefabs/" + key + ".json", err);
         loading_prefabs_.pop_back();
         if (root) {
             prefabs_[key] = Ref<GameObject>(root);
@@ -613,7 +613,7 @@ bool Engine::load_scene_now(std::string_view name, std::string* error) {
     if (scene_list_.index_of(name) < 0) {
         err = "unknown scene \"" + std::string(name) + "\": it is not in " + assets_dir_ + "/scene_list.json";
     } else {
-        SceneLoader loader(*this);
+        SceneFileLoader loader(*this);
         std::string file = assets_dir_ + "/scenes/" + std::string(name) + ".json";
         if (loader.stage(file, err)) {
             switch_to(loader, name);
@@ -624,7 +624,7 @@ bool Engine::load_scene_now(std::string_view name, std::string* error) {
     return false;
 }
 
-void Engine::switch_to(SceneLoader& loader, std::string_view name) {
+void Engine::switch_to(SceneFileLoader& loader, std::string_view name) {
     unload_scene();
     scene_name_ = std::string(name);
     time_.scene_start_ = time_.game_clock_;
@@ -643,7 +643,7 @@ std::shared_ptr<SceneLoadOperation> Engine::load_scene_async(std::string_view na
     if (scene_list_.index_of(name) < 0) {
         op->error_ = "unknown scene \"" + std::string(name) + "\": it is not in " + assets_dir_ + "/scene_list.json";
     } else {
-        op->staged_ = std::make_unique<SceneLoader>(*this);
+        op->staged_ = std::make_unique<SceneFileLoader>(*this);
         if (!op->staged_->stage(assets_dir_ + "/scenes/" + std::string(name) + ".json", op->error_)) op->staged_.reset();
     }
     if (!op->error_.empty()) {

@@ -22,7 +22,7 @@
 namespace qx {
 
 class Prefs;
-class SceneLoader;
+class SceneFileLoader;
 
 class Time {
 public:
@@ -92,7 +92,7 @@ private:
     float progress_ = 0;
     bool done_ = false;
     std::string error_;
-    std::unique_ptr<SceneLoader> staged_;
+    std::unique_ptr<SceneFileLoader> staged_;
 };
 
 // Settings a scene file brings besides its objects.
@@ -206,7 +206,7 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
-    friend class SceneLoader;
+    friend class SceneFileLoader;
     friend class SceneBuilder;
 
     void register_object(GameObject& go);
@@ -230,7 +230,7 @@ private:
     void free_component(Component& c);
     void unload_scene();
     void activate_ready_loads();
-    void switch_to(SceneLoader& loader, std::string_view name);
+    void switch_to(SceneFileLoader& loader, std::string_view name);
     GameObject& copy_tree(const GameObject& original, Transform* parent, RemapTable& remap);
     // A deep copy with fields and remapped references, below parent, without activating it.
     GameObject& clone(const GameObject& original, Transform* parent);

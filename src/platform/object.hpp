@@ -1,11 +1,13 @@
 #pragma once
 // Every scene object and component is an Object with a slot in one table, so that handles
 // (Ref<T>) can tell a live object from a destroyed one without owning it.
+#include <concepts>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qx {
@@ -130,6 +132,17 @@ template <class T>
 T& require(T* p, std::string_view what) {
     if (!p) throw MissingReference("missing " + std::string(type_name<T>()) + ": " + std::string(what));
     return *p;
+}
+
+// An element of a list that scene content fills, with the same error as a Ref when the list is
+// too short: "missing TrailersPositive[2]: the list has 2 entries".
+template <class List, std::integral I>
+decltype(auto) require_at(List& list, I index, std::string_view field) {
+    if (std::cmp_less(index, 0) || std::cmp_greater_equal(index, list.size())) {
+        throw MissingReference("missing " + std::string(field) + "[" + std::to_string(index) + "]: the list has " +
+                               std::to_string(list.size()) + (list.size() == 1 ? " entry" : " entries"));
+    }
+    return list[static_cast<std::size_t>(index)];
 }
 
 }  // namespace qx

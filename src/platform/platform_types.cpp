@@ -17,33 +17,33 @@ namespace qx {
 
 // Every engine component type, one line each.
 void register_platform_types(Registry& r) {
-    r.add<Transform>("Transform");
-    r.add<Rigidbody>("Rigidbody");
-    r.add<Collider>("Collider");
-    r.add<BoxCollider, Collider>("BoxCollider");
-    r.add<SphereCollider, Collider>("SphereCollider");
-    r.add<CapsuleCollider, Collider>("CapsuleCollider");
-    r.add<MeshCollider, Collider>("MeshCollider");
-    r.add<TerrainCollider, Collider>("TerrainCollider");
-    r.add<ConstantForce>("ConstantForce");
-    r.add<Rail>("Rail");
-    r.add<AudioSource>("AudioSource");
-    r.add<ParticleSystem>("ParticleSystem");
-    r.add<Animation>("Animation");
-    r.add<Animator>("Animator");
-    r.add<MeshRenderer>("MeshRenderer");
-    r.add<Light>("Light");
-    r.add<Camera>("Camera");
-    r.add<RectTransform>("RectTransform");
-    r.add<Canvas>("Canvas");
-    r.add<Graphic>("Graphic");
-    r.add<Image, Graphic>("Image");
-    r.add<Text, Graphic>("Text");
-    r.add<Selectable>("Selectable");
-    r.add<Button, Selectable>("Button");
-    r.add<Slider, Selectable>("Slider");
-    r.add<InputField, Selectable>("InputField");
-    r.add<ScrollRect>("ScrollRect");
+    r.add<Transform>();
+    r.add<Rigidbody>();
+    r.add<Collider>();
+    r.add<BoxCollider, Collider>();
+    r.add<SphereCollider, Collider>();
+    r.add<CapsuleCollider, Collider>();
+    r.add<MeshCollider, Collider>();
+    r.add<TerrainCollider, Collider>();
+    r.add<ConstantForce>();
+    r.add<Rail>();
+    r.add<AudioSource>();
+    r.add<ParticleSystem>();
+    r.add<Animation>();
+    r.add<Animator>();
+    r.add<MeshRenderer>();
+    r.add<Light>();
+    r.add<Camera>();
+    r.add<RectTransform>();
+    r.add<Canvas>();
+    r.add<Graphic>();
+    r.add<Image, Graphic>();
+    r.add<Text, Graphic>();
+    r.add<Selectable>();
+    r.add<Button, Selectable>();
+    r.add<Slider, Selectable>();
+    r.add<InputField, Selectable>();
+    r.add<ScrollRect>();
 }
 
 }  // namespace qx

@@ -174,19 +174,20 @@ class Registry {
 public:
     static Registry& global();
 
-    // T describes itself with `static void describe(Schema<T>&)`; Base is its registered base.
+    // Registers T under its class name. T describes itself with `static void
+    // describe(Schema<T>&)`; Base is its registered base, whose fields and operations it takes.
     template <class T, class Base = void>
-    TypeInfo& add(std::string name) {
-        static_assert(std::is_base_of_v<Component, T>);
-        auto info = std::make_unique<TypeInfo>(std::move(name), std::type_index(typeid(T)));
+    TypeInfo& add() {
+        static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+        auto info = std::make_unique<TypeInfo>(std::string(type_name<T>()), std::type_index(typeid(T)));
         if constexpr (!std::is_void_v<Base>) {
-            static_assert(std::is_base_of_v<Base, T>);
+            static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>, "Base must be a base class of T");
+            static_assert(std::is_base_of_v<Component, Base>, "Base must be a component");
             const TypeInfo* base = find(typeid(Base));
+            if (!base) throw std::logic_error("register " + std::string(type_name<Base>()) + " before " + info->name);
             info->base = base;
-            if (base) {
-                info->fields = base->fields;
-                info->operations = base->operations;
-            }
+            info->fields = base->fields;
+            info->operations = base->operations;
         }
         info->is_behaviour = std::is_base_of_v<Behaviour, T>;
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {

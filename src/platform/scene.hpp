@@ -170,7 +170,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    friend class SceneLoader;
+    friend class SceneFileLoader;
     void mark_dirty();
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1, 0, 0, 0};
@@ -222,7 +222,7 @@ public:
 private:
     friend class Engine;
     friend class Transform;
-    friend class SceneLoader;
+    friend class SceneFileLoader;
     explicit GameObject(Engine& engine, std::string name);
     Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint16_t hooks);
 

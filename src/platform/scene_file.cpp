@@ -238,24 +238,24 @@ GameObject* SceneBuilder::find_object(std::string_view path, std::string& error)
     return nullptr;
 }
 
-SceneLoader::~SceneLoader() {
+SceneFileLoader::~SceneFileLoader() {
     if (committed_) return;
     for (const auto& ref : staged_) {
         if (GameObject* go = ref.get()) engine_.free_object(*go);
     }
 }
 
-bool SceneLoader::stage(const std::string& file, std::string& error) {
+bool SceneFileLoader::stage(const std::string& file, std::string& error) {
     Json j;
     return read_json_file(file, j, error) && stage_json(j, file, error);
 }
 
-bool SceneLoader::stage_text(const std::string& text, const std::string& name, std::string& error) {
+bool SceneFileLoader::stage_text(const std::string& text, const std::string& name, std::string& error) {
     Json j;
     return parse_json_text(text, name, j, error) && stage_json(j, name, error);
 }
 
-bool SceneLoader::stage_json(const Json& j, const std::string& file, std::string& error) {
+bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::string& error) {
     if (!j.is_object()) {
         error = file + ": expected an object with \"settings\" and \"objects\"";
         return false;
@@ -310,7 +310,7 @@ bool SceneLoader::stage_json(const Json& j, const std::string& file, std::string
     return true;
 }
 
-void SceneLoader::commit() {
+void SceneFileLoader::commit() {
     committed_ = true;
     engine_.settings_ = staged_settings_;
     for (std::size_t i = 0; i < engine_.systems_.size(); ++i) engine_.systems_[i].second->scene_settings_loaded();
@@ -327,7 +327,7 @@ void SceneLoader::commit() {
     engine_.refresh_activation(tops);
 }
 
-GameObject* SceneLoader::load_prefab(Engine& engine, const std::string& file, std::string& error) {
+GameObject* SceneFileLoader::load_prefab(Engine& engine, const std::string& file, std::string& error) {
     Json j;
     if (!read_json_file(file, j, error)) return nullptr;
     SceneBuilder builder(engine, file, &engine.template_holder());

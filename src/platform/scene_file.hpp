@@ -12,12 +12,12 @@ namespace qx {
 
 class Engine;
 
-class SceneLoader {
+class SceneFileLoader {
 public:
-    explicit SceneLoader(Engine& engine) : engine_(engine) {}
-    ~SceneLoader();  // a load that was not committed leaves nothing behind
-    SceneLoader(const SceneLoader&) = delete;
-    SceneLoader& operator=(const SceneLoader&) = delete;
+    explicit SceneFileLoader(Engine& engine) : engine_(engine) {}
+    ~SceneFileLoader();  // a load that was not committed leaves nothing behind
+    SceneFileLoader(const SceneFileLoader&) = delete;
+    SceneFileLoader& operator=(const SceneFileLoader&) = delete;
 
     // Reads a whole scene file. On failure error is "file: object path: field: what is wrong".
     bool stage(const std::string& file, std::string& error);

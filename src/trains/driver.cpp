@@ -119,7 +119,7 @@ void Driver::fixed_update() {
 
     drop_absent_wagons(TrailersPositive, GapsPositive);
 
-    Rigidbody& loco = *TrailersPositive.at(0);
+    Rigidbody& loco = *require_at(TrailersPositive, 0, "TrailersPositive");
     loco.move_position(transform().position() + transform().forward() * dt * v);
     if (PosNo < 2) return;
 
@@ -174,7 +174,7 @@ void Driver::silence_enemy_trains() {
 }
 
 Routine Driver::finishingUpWin() {
-    selectedApplause = Applauses.at(static_cast<std::size_t>(engine().random().range(0, static_cast<int>(Applauses.size()))));
+    selectedApplause = require_at(Applauses, engine().random().range(0, static_cast<int>(Applauses.size())), "Applauses");
     applauseSource->clip = selectedApplause;
     co_await next_frame();
     applauseSource->play();

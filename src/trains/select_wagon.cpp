@@ -5,7 +5,7 @@
 namespace qx {
 
 void SelectWagon::start() {
-    wagon = wagons.at(static_cast<std::size_t>(engine().random().range(0, static_cast<int>(wagons.size()))));
+    wagon = require_at(wagons, engine().random().range(0, static_cast<int>(wagons.size())), "wagons");
     for (const Ref<GameObject>& w : wagons) {
         if (!(w == wagon)) w->set_active(false);
     }

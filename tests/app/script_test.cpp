@@ -22,7 +22,7 @@ struct Throttle : Behaviour {
 class Scripts : public testing::TestWorld {
 protected:
     Scripts() {
-        Registry::global().add<Throttle>("Throttle");
+        Registry::global().add<Throttle>();
         GameObject& root = object("TrainComplete");
         throttle = object("Train", &root.transform()).add_component<Throttle>();
     }
@@ -99,7 +99,7 @@ class UiScripts : public ::testing::Test {
 protected:
     UiScripts() {
         testing::register_all_types();
-        static const bool registered = (Registry::global().add<Dashboard>("Dashboard"), true);
+        static const bool registered = (Registry::global().add<Dashboard>(), true);
         (void)registered;
         assets.write("scenes/Main.json", R"({"objects": [
           {"name": "Game", "components": [{"type": "Dashboard"}]},

@@ -35,7 +35,7 @@ class Pool : public testing::TestWorld {
 protected:
     Pool() {
         testing::register_all_types();
-        Registry::global().add<Shot, PoolObject>("Shot");
+        Registry::global().add<Shot, PoolObject>();
         sightings.clear();
         GameObject& holder = object("BulletPooler");
         holder.set_tag(tags::BulletPoolerObject);

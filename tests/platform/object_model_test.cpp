@@ -61,6 +61,28 @@ TEST_F(ObjectModel, AbsentHandleNamesItsTypeAndOrigin) {
     }
 }
 
+TEST(RequireAt, NamesTheFieldTheIndexAndTheSize) {
+    std::vector<int> list{7, 8};
+    EXPECT_EQ(require_at(list, 1, "Gaps"), 8);
+    require_at(list, std::size_t{0}, "Gaps") = 3;  // a reference into the list, not a copy
+    EXPECT_EQ(list[0], 3);
+    struct Case {
+        std::vector<int> list;
+        int index;
+        const char* message;
+    };
+    for (const Case& c : {Case{{}, 0, "missing Gaps[0]: the list has 0 entries"},
+                          Case{{1}, 1, "missing Gaps[1]: the list has 1 entry"},
+                          Case{{1, 2}, -1, "missing Gaps[-1]: the list has 2 entries"}}) {
+        try {
+            (void)require_at(c.list, c.index, "Gaps");
+            ADD_FAILURE() << c.message;
+        } catch (const MissingReference& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST_F(ObjectModel, FrameRunsHooksInOrder) {
     GameObject& go = object("A");
     go.add_component<Recorder>();

@@ -54,7 +54,7 @@ struct Sequencer : Behaviour {
 class Routines : public testing::TestWorld {
 protected:
     Routines() {
-        Registry::global().add<Sequencer>("Sequencer");
+        Registry::global().add<Sequencer>();
         seq = object("Seq").add_component<Sequencer>();
     }
     Sequencer* seq;

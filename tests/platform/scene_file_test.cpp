@@ -37,7 +37,7 @@ struct Widget : Behaviour {
 class SceneFiles : public ::testing::Test {
 protected:
     SceneFiles() {
-        Registry::global().add<Widget>("Widget");
+        Registry::global().add<Widget>();
         assets.write("prefabs/wagon.json", R"({
           "name": "Wagon", "tag": "Trailer",
           "components": [{"type": "Widget", "speed": 2, "target": {"ref": "Body"}}],

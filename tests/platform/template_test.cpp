@@ -23,7 +23,7 @@ struct Linker : Behaviour {
 
 class Templates : public testing::TestWorld {
 protected:
-    Templates() { Registry::global().add<Linker>("Linker"); }
+    Templates() { Registry::global().add<Linker>(); }
 };
 
 TEST_F(Templates, CopyRemapsReferencesInsideTheTreeAndKeepsOthers) {

@@ -27,7 +27,7 @@ NameTable& name_table() {
 }
 }  // namespace
 
-std::span<const Shader> shaders() { return shader_table; }
+std::span<const Shader> known_shaders() { return shader_table; }
 
 const Shader* find_shader(std::string_view name) {
     for (const Shader& s : shader_table) {
@@ -41,7 +41,7 @@ const Shader& default_shader() { return shader_table[0]; }
 namespace {
 std::string unknown_shader(const Json& j) {
     std::string known;
-    for (const Shader& s : shaders()) known += (known.empty() ? "\"" : ", \"") + std::string(s.name) + "\"";
+    for (const Shader& s : known_shaders()) known += (known.empty() ? "\"" : ", \"") + std::string(s.name) + "\"";
     return "expected a shader name (" + known + "), got " + json_kind(j);
 }
 }  // namespace

@@ -26,7 +26,7 @@ struct Shader {
 
 // Every shader the renderer offers: "Toon/Basic" (the default), "Standard",
 // "Transparent/Diffuse", "Unlit/Color", "Unlit/BlobShadow", "Skybox/Gradient".
-std::span<const Shader> shaders();
+std::span<const Shader> known_shaders();
 const Shader* find_shader(std::string_view name);  // null when unknown
 const Shader& default_shader();
 

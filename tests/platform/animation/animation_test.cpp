@@ -15,7 +15,7 @@ struct Stepper : Behaviour {
 
 class Animations : public testing::TestWorld {
 protected:
-    Animations() { engine.registry().add<Stepper>("Stepper"); }
+    Animations() { engine.registry().add<Stepper>(); }
     AnimationLibrary& library() { return engine.system<AnimationLibrary>(); }
     const AnimationClip& clip(const std::string& asset, const char* json) {
         AnimationClip c;

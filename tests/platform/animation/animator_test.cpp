@@ -33,7 +33,7 @@ constexpr const char* robot = R"({
 class Animators : public testing::TestWorld {
 protected:
     Animators() {
-        engine.registry().add<Walker>("Walker");
+        engine.registry().add<Walker>();
         AnimationClip wave;
         std::string error;
         EXPECT_TRUE(parse_animation_clip("wave", Json::parse(R"({"name": "Wave", "length": 0.5,

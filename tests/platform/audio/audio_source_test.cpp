@@ -15,7 +15,7 @@ struct Cheer : Behaviour {
 class Sources : public testing::TestWorld {
 protected:
     Sources() {
-        engine.registry().add<Cheer>("Cheer");
+        engine.registry().add<Cheer>();
         one_second = &library().add(AudioClip{"beep", std::vector<std::int16_t>(AudioClip::sample_rate, 100)});
         short_clip = &library().add(AudioClip{"blip", std::vector<std::int16_t>(AudioClip::sample_rate / 4, 100)});
     }

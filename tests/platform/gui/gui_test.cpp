@@ -28,7 +28,7 @@ class GuiTest : public testing::TestWorld {
 protected:
     GuiTest() {
         static const bool registered = [] {
-            Registry::global().add<GuiProbe>("GuiProbe");
+            Registry::global().add<GuiProbe>();
             return true;
         }();
         (void)registered;
@@ -119,7 +119,7 @@ TEST_F(GuiTest, DrawsTheStyleAndItsPressedLookIntoThisFramesCommands) {
 
 TEST_F(GuiTest, StyleFromASceneFile) {
     auto load = [&](const std::string& style) {
-        SceneLoader loader(engine);
+        SceneFileLoader loader(engine);
         std::string error;
         std::string text = R"({"objects": [{"name": "Stars", "components": [{"type": "GuiProbe", "style": )" + style + "}]}]}";
         if (!loader.stage_text(text, "gui.json", error)) return error;

@@ -222,7 +222,7 @@ TEST_F(Buttons, FailingHandlerIsLoggedAndTheOthersStillRun) {
         void Boom() { throw MissingReference("missing Text: scoreText"); }
         static void describe(Schema<Thrower>& s) { s.operation("Boom", &Thrower::Boom); }
     };
-    Registry::global().add<Thrower>("Thrower");
+    Registry::global().add<Thrower>();
     GameObject& bomb = object("Bomb");
     bomb.add_component<Thrower>();
     Button& b = button(canvas(), "B", {0, 0});

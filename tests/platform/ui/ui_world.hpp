@@ -38,7 +38,7 @@ class UiWorld : public TestWorld {
 protected:
     UiWorld() {
         static const bool registered = [] {
-            Registry::global().add<UiProbe>("UiProbe");
+            Registry::global().add<UiProbe>();
             return true;
         }();
         (void)registered;
@@ -93,7 +93,7 @@ protected:
 
     // Loads scene text; returns the error, empty when it loaded.
     std::string load(const std::string& text) {
-        SceneLoader loader(engine);
+        SceneFileLoader loader(engine);
         std::string error;
         if (!loader.stage_text(text, "ui.json", error)) return error;
         loader.commit();

@@ -1,0 +1,123 @@
+#include "app/game_types.hpp"
+
+#include "cameras/center_marker.hpp"
+#include "cameras/look_at_ortho.hpp"
+#include "combat/aim_gun.hpp"
+#include "combat/force_field.hpp"
+#include "combat/health.hpp"
+#include "combat/plane.hpp"
+#include "combat/plane_delayed_start.hpp"
+#include "combat/tower_manager.hpp"
+#include "combat/tower_resetter.hpp"
+#include "effects/instantiation1.hpp"
+#include "effects/rotate_object.hpp"
+#include "effects/spray.hpp"
+#include "foundation/object_pooler.hpp"
+#include "level/enemy_moniter.hpp"
+#include "level/scorer.hpp"
+#include "level/trailer_skull_death.hpp"
+#include "menus/button_availability.hpp"
+#include "menus/deactivate_all_types.hpp"
+#include "menus/delete_all_preferences.hpp"
+#include "menus/display_loading_progress.hpp"
+#include "menus/get_item.hpp"
+#include "menus/instructions_mac_os.hpp"
+#include "menus/introduction.hpp"
+#include "menus/menu2019.hpp"
+#include "menus/menu2019_2.hpp"
+#include "menus/menu_functions.hpp"
+#include "menus/needs_store_address.hpp"
+#include "menus/parental_gate.hpp"
+#include "menus/pre_menu.hpp"
+#include "menus/purchase.hpp"
+#include "menus/quit.hpp"
+#include "menus/return_to_menu.hpp"
+#include "menus/scene_loader_async.hpp"
+#include "menus/translations.hpp"
+#include "menus/translations_objects.hpp"
+#include "menus/upgrade_row.hpp"
+#include "menus/win_increase_wealth.hpp"
+#include "menus/workshop.hpp"
+#include "platform/reflection.hpp"
+#include "trains/animated_switch_2way.hpp"
+#include "trains/animated_switch_3way.hpp"
+#include "trains/animated_switch_4way.hpp"
+#include "trains/car_animation.hpp"
+#include "trains/deactivate_rotational_corrector.hpp"
+#include "trains/driver.hpp"
+#include "trains/driver_death_train.hpp"
+#include "trains/intersection_control.hpp"
+#include "trains/intersection_wait_zone.hpp"
+#include "trains/open_bridge.hpp"
+#include "trains/re_orientation.hpp"
+#include "trains/select_wagon.hpp"
+#include "trains/switch_cameras1.hpp"
+#include "trains/switch_sender1.hpp"
+#include "trains/train_rotational_corrector.hpp"
+
+namespace qx {
+
+// Every game behaviour type, one line each.
+void register_game_types() {
+    static const bool once = [] {
+        Registry& r = Registry::global();
+        r.add<AimGun>();
+        r.add<AnimatedSwitch2way>();
+        r.add<AnimatedSwitch3way>();
+        r.add<AnimatedSwitch4way>();
+        r.add<ButtonAvailability>();
+        r.add<CarAnimation>();
+        r.add<CenterMarker>();
+        r.add<DeactivateAllTypes>();
+        r.add<DeactivateRotationalCorrector>();
+        r.add<DeleteAllPreferences>();
+        r.add<DisplayLoadingProgress>();
+        r.add<Driver>();
+        r.add<DriverDeathTrain>();
+        r.add<EnemyMoniter>();
+        r.add<ForceField>();
+        r.add<GetItem>();
+        r.add<Health>();
+        r.add<instantiation1>();
+        r.add<Instructions_MacOS>();
+        r.add<IntersectionControl>();
+        r.add<IntersectionWaitZone>();
+        r.add<Introduction>();
+        r.add<LookAtOrtho>();
+        r.add<Menu2019>();
+        r.add<Menu2019_2>();
+        r.add<MenuFunctions>();
+        r.add<NeedsStoreAddress>();
+        r.add<ObjectPooler>();
+        r.add<OpenBridge>();
+        r.add<ParentalGate>();
+        r.add<Plane>();
+        r.add<PlaneDelayedStart>();
+        r.add<PoolObject>();
+        r.add<PreMenu>();
+        r.add<Purchase>();
+        r.add<Quit>();
+        r.add<ReOrientation>();
+        r.add<ReturnToMenu>();
+        r.add<RotateObject>();
+        r.add<SceneLoaderAsync>();
+        r.add<Scorer>();
+        r.add<SelectWagon>();
+        r.add<Spray>();
+        r.add<SwitchCameras1>();
+        r.add<SwitchSender1>();
+        r.add<TowerManager>();
+        r.add<TowerResetter>();
+        r.add<TrailerSkullDeath>();
+        r.add<TrainRotationalCorrector>();
+        r.add<Translations>();
+        r.add<TranslationsObjects>();
+        r.add<UpgradeRow>();
+        r.add<WinIncreaseWealth>();
+        r.add<Workshop>();
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace qx
