@@ -32,6 +32,7 @@
 #include "menus/purchase.hpp"
 #include "menus/quit.hpp"
 #include "menus/return_to_menu.hpp"
+#include "menus/scene_loader.hpp"
 #include "menus/scene_loader_async.hpp"
 #include "menus/translations.hpp"
 #include "menus/translations_objects.hpp"
@@ -100,6 +101,7 @@ void register_game_types() {
         r.add<ReOrientation>();
         r.add<ReturnToMenu>();
         r.add<RotateObject>();
+        r.add<SceneLoader>();
         r.add<SceneLoaderAsync>();
         r.add<Scorer>();
         r.add<SelectWagon>();

@@ -1,6 +1,7 @@
 #pragma once
 // The shared loader of levels: shows the loading screen, builds the level behind it and reports
-// the progress, which reaches 100 exactly when the level is ready to run.
+// the progress, which reaches 100 exactly when the level is ready to run. Made on demand and
+// kept across scene changes; never placed in a scene, where it would go with the scene.
 #include <memory>
 #include <string>
 

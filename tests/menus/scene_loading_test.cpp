@@ -10,6 +10,7 @@
 #include "menus/pre_menu.hpp"
 #include "menus/quit.hpp"
 #include "menus/return_to_menu.hpp"
+#include "menus/scene_loader.hpp"
 #include "menus/scene_loader_async.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/ui/canvas.hpp"
@@ -106,6 +107,22 @@ TEST_F(Loading, ALoadingScreenOpenedOnItsOwnShowsNothingLoaded) {
     frames(1);
     EXPECT_EQ(shown.get_component<Text>()->text, "0%");
     EXPECT_NE(engine.find("(singleton) SceneLoaderAsync"), nullptr);
+}
+
+TEST_F(Loading, TheSimpleLoaderShowsTheLoadingScreenForTwoSecondsThenTheGame) {
+    // Loaders are made on demand, never placed in a scene: one found in the scene would be the
+    // shared instance and go with the scene, its timer with it.
+    SceneLoader::Instance()->LoadScene();
+    frames(1);
+    EXPECT_EQ(engine.scene_name(), "Loading");
+    frames(118);
+    EXPECT_EQ(engine.scene_name(), "Loading");
+    frames(1);
+    EXPECT_EQ(engine.scene_name(), "Game");
+
+    SceneLoader::Instance()->LoadScene("Workshop");
+    frames(1);
+    EXPECT_EQ(engine.scene_name(), "Workshop");
 }
 
 class ButtonBar : public testing::MenuWorld {
