@@ -407,6 +407,7 @@ void SceneRenderer::add_ui(const std::vector<UiDrawCommand>& commands, gfx::Fram
                 r = inside;
             }
             quad.rect_px = {r.x, r.y, r.width, r.height};
+            quad.corner_radius_px = cmd.corner_radius;
             frame.ui.emplace_back(quad);
         } else {
             // A text cannot be cut: one wholly outside its clip is left out, one partly inside is drawn whole.
@@ -419,6 +420,7 @@ void SceneRenderer::add_ui(const std::vector<UiDrawCommand>& commands, gfx::Fram
             text.size_px = cmd.font_size;
             text.color = cmd.color;
             text.anchor = static_cast<gfx::TextAnchor>(index);
+            if (cmd.shrink_to_fit) text.max_width_px = r.width;
             frame.ui.emplace_back(std::move(text));
         }
     }

@@ -209,6 +209,32 @@ TEST_F(RendererTest, TextAnchorsPlaceTheBoxAroundThePoint) {
     EXPECT_EQ(ink_elsewhere, 0);
 }
 
+TEST_F(RendererTest, ATextTooWideForItsBoxIsDrawnSmallerToFit) {
+    frame.ui.push_back(UiQuad{{0, 0, 320, 180}, {0, 0, 0, 1}});
+    UiText wide{"Schwierigkeitsgrad", {160, 40}, 40.0f, {1, 1, 1, 1}, TextAnchor::middle_center};
+    wide.max_width_px = 200;
+    frame.ui.push_back(wide);
+    UiText roomy{"Los", {160, 130}, 40.0f, {1, 1, 1, 1}, TextAnchor::middle_center};
+    roomy.max_width_px = 200;
+    frame.ui.push_back(roomy);
+    const Image image = draw();
+    auto ink_columns = [&](int y0, int y1) {
+        int first = 320, last = -1;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                if (image.pixel(x, y).x > 128) first = std::min(first, x), last = std::max(last, x);
+            }
+        }
+        return std::pair(first, last);
+    };
+    const auto [left, right] = ink_columns(0, 90);
+    EXPECT_GE(left, 60);
+    EXPECT_LE(right, 260);
+    EXPECT_GT(right - left, 150) << "as large as fits";
+    const auto [small_left, small_right] = ink_columns(90, 180);
+    EXPECT_GT(small_right - small_left, 50) << "a text that fits keeps its size";
+}
+
 TEST_F(RendererTest, OffscreenCullsAndReportsWhatItDrew) {
     add(box, at({0, 0.5f, 0}), palette::locomotive);
     add(box, at({0, 0.5f, 50}), palette::locomotive);  // behind the camera

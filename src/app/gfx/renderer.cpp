@@ -368,11 +368,20 @@ const Renderer::CachedText& Renderer::text_texture(const UiText& text) {
     const auto align = static_cast<LineAlign>(column);
     // Out-of-range sizes reach the rasteriser, which names them.
     const int size_px = std::isfinite(text.size_px) ? static_cast<int>(std::lround(std::clamp(text.size_px, 0.0f, 4096.0f))) : 0;
-    TextKey key{text.utf8, size_px, align};
+    const int max_width = text.max_width_px > 0 && std::isfinite(text.max_width_px)
+                              ? std::max(1, static_cast<int>(std::floor(text.max_width_px)))
+                              : 0;
+    TextKey key{text.utf8, size_px, align, max_width};
     auto found = texts_.find(key);
     if (found == texts_.end()) {
         ++stats_.texts_rasterized;
-        const Image image = text_raster_.render(text.utf8, size_px, align);
+        Image image = text_raster_.render(text.utf8, size_px, align);
+        // Too wide: smaller in proportion, then a pixel at a time for what hinting adds.
+        for (int fit = size_px; max_width && image.width > max_width && fit > 1;) {
+            const int scaled = static_cast<int>(static_cast<float>(fit) * static_cast<float>(max_width) / static_cast<float>(image.width));
+            fit = std::clamp(scaled, 1, fit - 1);
+            image = text_raster_.render(text.utf8, fit, align);
+        }
         for (std::string& problem : text_raster_.take_problems()) warn_once(problem);
         CachedText cached;
         if (!image.empty()) {

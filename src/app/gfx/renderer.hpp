@@ -70,6 +70,7 @@ private:
         std::string text;
         int size_px;
         LineAlign align;
+        int max_width_px;
         auto operator<=>(const TextKey&) const = default;
     };
     struct CachedText {

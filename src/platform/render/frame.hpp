@@ -88,6 +88,7 @@ struct UiText {
     float size_px = 32.0f;
     glm::vec4 color{1.0f};
     TextAnchor anchor = TextAnchor::upper_left;
+    float max_width_px = 0;  // drawn smaller where it would be wider; 0: no limit
 };
 
 using UiItem = std::variant<UiQuad, UiText>;

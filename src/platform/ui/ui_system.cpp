@@ -185,12 +185,14 @@ void UiSystem::build_draw_list(std::vector<UiDrawCommand>& out) {
         if (auto* image = as_registered<Image>(e.graphic)) {
             cmd.kind = UiDrawCommand::Kind::quad;
             cmd.picture = image->picture;
+            cmd.corner_radius = image->corner_radius * px_per_unit * e.scale;
         } else if (auto* text = as_registered<Text>(e.graphic)) {
             if (text->text.empty()) continue;
             cmd.kind = UiDrawCommand::Kind::text;
             cmd.text = text->text;
             cmd.font_size = static_cast<float>(text->font_size) * px_per_unit * e.scale;
             cmd.alignment = text->alignment;
+            cmd.shrink_to_fit = text->shrink_to_fit;
         } else {
             continue;
         }
