@@ -11,6 +11,7 @@
 #include "app/play.hpp"
 #include "app/script.hpp"
 #include "app/shot.hpp"
+#include "menus/quality.hpp"
 #include "app/game_types.hpp"
 #include "platform/dump.hpp"
 #include "platform/engine.hpp"
@@ -47,6 +48,7 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
     eo.echo_log = true;
     run.engine = std::make_unique<Engine>(eo);
     Engine& engine = *run.engine;
+    apply_stored_quality(engine);
     engine.system<Input>().inject_resize(o.screen_w, o.screen_h);
     if (!engine.load_scene_now(o.scene, &error)) {
         err << "quorlex " << command << ": " << error << "\n";

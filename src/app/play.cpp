@@ -13,6 +13,7 @@
 #include "app/scene_renderer.hpp"
 #include "app/sdl_input.hpp"
 #include "app/shot.hpp"
+#include "menus/quality.hpp"
 #include "app/game_types.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
@@ -72,6 +73,7 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     eo.language = o.lang;
     eo.echo_log = true;
     Engine engine(eo);
+    apply_stored_quality(engine);
     engine.app().set_url_opener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
 
     std::unique_ptr<gfx::Renderer> renderer;

@@ -174,6 +174,12 @@ void SceneRenderer::build(gfx::Frame& frame) {
     frame.billboards.clear();
     frame.ui.clear();
 
+    const QualityLevel& quality = engine_.system<QualitySettings>().current();
+    frame.resolution_scale = quality.resolution_scale;
+    frame.antialiasing = quality.antialiasing;
+    shadows_on_ = quality.shadows;
+    particle_share_ = quality.particle_share;
+
     RenderSettings& settings = engine_.system<RenderSettings>();
     frame.sky_top = glm::vec3(settings.sky_top());
     frame.sky_horizon = glm::vec3(settings.sky_horizon());
@@ -243,7 +249,7 @@ void SceneRenderer::add_renderer(MeshRenderer& r, gfx::Frame& frame) {
     if (material.render_queue() != gfx::default_queue(*shader)) item.queue = material.render_queue();
     frame.items.push_back(item);
     ++stats_.renderers;
-    if (r.cast_shadow) add_shadow(r, *mesh, frame);
+    if (r.cast_shadow && shadows_on_) add_shadow(r, *mesh, frame);
 }
 
 void SceneRenderer::add_shadow(MeshRenderer& r, const MeshEntry& mesh, gfx::Frame& frame) {
@@ -386,7 +392,14 @@ void SceneRenderer::add_particles(gfx::Frame& frame) {
     if (!particles) return;
     // Particles outlive their emitter's stop, so every live emitter's are drawn.
     particles->for_each_system([&](ParticleSystem& s) {
-        for (const Particle& p : s.particles()) frame.billboards.push_back({mirror_z(s.world_position(p)), p.size, p.color});
+        // A lower quality draws an even share of each emitter's particles: every other, every fourth.
+        float kept = 0;
+        for (const Particle& p : s.particles()) {
+            kept += particle_share_;
+            if (kept < 1) continue;
+            kept -= 1;
+            frame.billboards.push_back({mirror_z(s.world_position(p)), p.size, p.color});
+        }
     });
     stats_.billboards = static_cast<int>(frame.billboards.size());
 }

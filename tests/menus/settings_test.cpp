@@ -4,6 +4,7 @@
 #include "menu_world.hpp"
 #include "menus/delete_all_preferences.hpp"
 #include "menus/purchase.hpp"
+#include "menus/quality.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/ui/slider.hpp"
 
@@ -86,6 +87,14 @@ TEST_F(SettingsScreen, OnAFreshStoreTheTitleScreensQualityOpensTheSliderAtFour) 
     EXPECT_FLOAT_EQ(p.qSlider->value(), 4);
     EXPECT_EQ(p.qualityNumber->text, "4");
     EXPECT_EQ(quality_level(), 3) << "opening the screen applies the stored quality";
+}
+
+TEST_F(SettingsScreen, TheGameStartsWithTheStoredQuality) {
+    apply_stored_quality(engine);
+    EXPECT_EQ(quality_level(), 3) << "none stored: the platform's own";
+    prefs().set_float(keys::qualityLevelQuorlex, 2);
+    apply_stored_quality(engine);
+    EXPECT_EQ(quality_level(), 1);
 }
 
 TEST_F(SettingsScreen, EveryTextAndSliderMayBeAbsent) {

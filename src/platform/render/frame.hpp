@@ -116,6 +116,9 @@ struct Frame {
     std::vector<DrawItem> items;
     std::vector<Billboard> billboards;
     std::vector<UiItem> ui;  // in drawing order, later on top
+    // The 3D scene is drawn at this share of the target's size and scaled up; the UI is not.
+    float resolution_scale = 1.0f;
+    int antialiasing = 0;  // samples per pixel of the scene; 0 or 1: none
 };
 
 }  // namespace qx::gfx
