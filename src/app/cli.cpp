@@ -166,7 +166,7 @@ int run_cli(int argc, char** argv) {
     PlayOptions play;
     std::string play_window;
     CLI::App* play_cmd = app.add_subcommand("play", "Play the game in a window");
-    play_cmd->add_option("--scene", play.scene, "Scene to open (default Sandbox)");
+    play_cmd->add_option("--scene", play.scene, "Scene to open (default PreMenu, the title screen)");
     play_cmd->add_option("--prefs", play.prefs, "Preference store file");
     play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");
     play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");

@@ -6,7 +6,7 @@
 namespace qx {
 
 struct PlayOptions {
-    std::string scene = "Sandbox";
+    std::string scene = "PreMenu";
     std::string prefs;  // empty: the user's store
     std::string lang;
     int window_w = 1280, window_h = 720;
