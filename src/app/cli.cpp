@@ -43,6 +43,7 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
     register_game_types();
     EngineOptions eo;
     eo.prefs_path = o.prefs.empty() ? Prefs::default_path() : o.prefs;
+    eo.assets_dir = o.assets;
     eo.seed = o.seed;
     eo.language = o.lang;
     eo.echo_log = true;
@@ -142,6 +143,7 @@ int run_cli(int argc, char** argv) {
         cmd->add_option("--lang", o.lang, "Language code overriding the system's");
         cmd->add_option("--screen", screen, "Screen size WxH (default 1280x720)");
         cmd->add_option("--script", o.script, "Input script (JSON list of timed steps)");
+        cmd->add_option("--assets", o.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
     };
 
     SimOptions sim;
@@ -170,6 +172,7 @@ int run_cli(int argc, char** argv) {
     play_cmd->add_option("--prefs", play.prefs, "Preference store file");
     play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");
     play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");
+    play_cmd->add_option("--assets", play.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
 
     if (argc > 1 && argv[1][0] != '-' && !app.get_subcommand_ptr(argv[1])) {
         std::cerr << "quorlex: unknown command \"" << argv[1] << "\" (expected play, sim or shot; see --help)\n";

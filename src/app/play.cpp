@@ -71,6 +71,7 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     EngineOptions eo;
     eo.prefs_path = o.prefs.empty() ? Prefs::default_path() : o.prefs;
     eo.language = o.lang;
+    eo.assets_dir = o.assets;
     eo.echo_log = true;
     Engine engine(eo);
     apply_stored_quality(engine);

@@ -279,8 +279,10 @@ std::string ui_click(Engine& engine, std::string_view path) {
     GameObject* go = engine.find(path);
     std::string name = "\"" + std::string(path) + "\"";
     if (!go) return "no object " + name;
-    Button* button = find_registered<Button>(*go);
-    if (!button) return name + " has no Button";
+    // A button clicks; an input field takes the focus, as a finger's tap would.
+    Selectable* button = find_registered<Button>(*go);
+    if (!button) button = find_registered<InputField>(*go);
+    if (!button) return name + " has no Button or InputField";
     if (!go->active_in_hierarchy()) return name + " is not active";
     UiSystem& ui = engine.system<UiSystem>();
     ui.layout();

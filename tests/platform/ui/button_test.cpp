@@ -245,7 +245,7 @@ TEST_F(Buttons, BadBindingIsASceneLoadErrorNamingTheField) {
 TEST_F(Buttons, ScriptedTapNamesWhatIsWrong) {
     ASSERT_EQ(load(play_scene), "");
     EXPECT_EQ(ui_click(engine, "Canvas/Stop"), "no object \"Canvas/Stop\"");
-    EXPECT_EQ(ui_click(engine, "Game"), "\"Game\" has no Button");
+    EXPECT_EQ(ui_click(engine, "Game"), "\"Game\" has no Button or InputField");
     engine.find("Canvas/Play")->set_active(false);
     EXPECT_EQ(ui_click(engine, "Canvas/Play"), "\"Canvas/Play\" is not active");
 }
