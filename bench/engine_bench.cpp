@@ -64,4 +64,26 @@ void BM_PlainVirtualCalls10kSpread(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVirtualCalls10kSpread);
 
+// Switching one object with a routine off and on again, alone and among 10,000 routines of
+// other objects: stopping an object's routines looks only at its own.
+struct Sleeper : qx::Behaviour {
+    qx::Routine Sleep() { co_await qx::seconds(1000); }
+};
+
+void BM_DeactivateAmongRoutines(benchmark::State& state) {
+    qx::Engine engine;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* s = engine.create_object("crowd").add_component<Sleeper>();
+        s->start_routine(s->Sleep());
+    }
+    qx::GameObject& mine = engine.create_object("mine");
+    auto* s = mine.add_component<Sleeper>();
+    for (auto _ : state) {
+        s->start_routine(s->Sleep());
+        mine.set_active(false);
+        mine.set_active(true);
+    }
+}
+BENCHMARK(BM_DeactivateAmongRoutines)->Arg(0)->Arg(10000);
+
 }  // namespace

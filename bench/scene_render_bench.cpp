@@ -94,7 +94,7 @@ void BM_SceneFrame2000(benchmark::State& state) {
     Level level;
     Gpu gpu(level.engine.log());
     if (!gpu.renderer) return state.SkipWithError(("no GL context: " + gpu.error).c_str());
-    SceneRenderer scene(level.engine, uploads_to(*gpu.renderer));
+    SceneRenderer scene(level.engine, level.engine.log(), uploads_to(*gpu.renderer));
     gfx::Frame frame;
     for (auto _ : state) {
         scene.build(frame);
@@ -110,7 +110,7 @@ void BM_PrebuiltFrame2000(benchmark::State& state) {
     Level level;
     Gpu gpu(level.engine.log());
     if (!gpu.renderer) return state.SkipWithError(("no GL context: " + gpu.error).c_str());
-    SceneRenderer scene(level.engine, uploads_to(*gpu.renderer));
+    SceneRenderer scene(level.engine, level.engine.log(), uploads_to(*gpu.renderer));
     gfx::Frame frame;
     scene.build(frame);
     for (auto _ : state) {
@@ -124,7 +124,7 @@ BENCHMARK(BM_PrebuiltFrame2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 void binding(benchmark::State& state, bool moving) {
     Level level;
     gfx::MeshId next = 0;
-    SceneRenderer scene(level.engine, {[&](const gfx::MeshData&) { return next++; }, [](const gfx::Image&) { return gfx::TextureId(1); }});
+    SceneRenderer scene(level.engine, level.engine.log(), {[&](const gfx::MeshData&) { return next++; }, [](const gfx::Image&) { return gfx::TextureId(1); }});
     gfx::Frame frame;
     scene.build(frame);
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 
 #include "app/game_types.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx::testing {
 
@@ -30,6 +31,12 @@ protected:
         return engine.create_object(std::move(name), parent);
     }
     bool logged(std::string_view line) const { return engine.log().contains(line); }
+    bool logged_containing(std::string_view part) const {
+        for (const LogLine& l : engine.log().lines()) {
+            if (l.text.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
     std::size_t errors() const { return engine.log().count(LogLevel::error); }
 
     Engine engine;

@@ -9,13 +9,31 @@
 #include "combat/plane_delayed_start.hpp"
 #include "combat/tower_manager.hpp"
 #include "combat/tower_resetter.hpp"
+#include "effects/adjust_background_dimensions.hpp"
+#include "effects/ambient_lighting.hpp"
+#include "effects/flashing_color.hpp"
+#include "effects/foot_steps.hpp"
+#include "effects/inert_behaviours.hpp"
 #include "effects/instantiation1.hpp"
+#include "effects/random_anim_behaviour.hpp"
+#include "effects/random_color.hpp"
+#include "effects/random_skybox.hpp"
 #include "effects/rotate_object.hpp"
+#include "effects/scroll_texture.hpp"
 #include "effects/spray.hpp"
+#include "effects/tree_color.hpp"
 #include "foundation/object_pooler.hpp"
+#include "level/audio_death_manager_script.hpp"
+#include "level/audio_skull_trailer_death.hpp"
+#include "level/collision_death_train.hpp"
 #include "level/enemy_moniter.hpp"
+#include "level/explodable_tree.hpp"
+#include "level/fallout_death.hpp"
 #include "level/scorer.hpp"
+#include "level/skull_death.hpp"
+#include "level/terrain_collision.hpp"
 #include "level/trailer_skull_death.hpp"
+#include "level/wreck.hpp"
 #include "menus/button_availability.hpp"
 #include "menus/deactivate_all_types.hpp"
 #include "menus/delete_all_preferences.hpp"
@@ -43,6 +61,7 @@
 #include "trains/animated_switch_2way.hpp"
 #include "trains/animated_switch_3way.hpp"
 #include "trains/animated_switch_4way.hpp"
+#include "trains/buffer_stop.hpp"
 #include "trains/car_animation.hpp"
 #include "trains/deactivate_rotational_corrector.hpp"
 #include "trains/driver.hpp"
@@ -62,13 +81,19 @@ namespace qx {
 void register_game_types() {
     static const bool once = [] {
         Registry& r = Registry::global();
+        r.add<AdjustBackgroundDimensions>();
         r.add<AimGun>();
+        r.add<AmbientLighting>();
         r.add<AnimatedSwitch2way>();
         r.add<AnimatedSwitch3way>();
         r.add<AnimatedSwitch4way>();
+        r.add<AudioDeathManagerScript>();
+        r.add<AudioSkullTrailerDeath>();
+        r.add<BufferStop>();
         r.add<ButtonAvailability>();
         r.add<CarAnimation>();
         r.add<CenterMarker>();
+        r.add<CollisionDeathTrain>();
         r.add<DeactivateAllTypes>();
         r.add<DeactivateRotationalCorrector>();
         r.add<DeleteAllPreferences>();
@@ -76,6 +101,12 @@ void register_game_types() {
         r.add<Driver>();
         r.add<DriverDeathTrain>();
         r.add<EnemyMoniter>();
+        r.add<ExplodableTree>();
+        r.add<FalloutDeath>();
+        r.add<fastmoi>();
+        r.add<FFCloudFlow>();
+        r.add<FlashingColor>();
+        r.add<FootSteps>();
         r.add<ForceField>();
         r.add<GetItem>();
         r.add<Health>();
@@ -91,6 +122,7 @@ void register_game_types() {
         r.add<NeedsStoreAddress>();
         r.add<ObjectPooler>();
         r.add<OpenBridge>();
+        r.add<OSXnativefullscreen>();
         r.add<ParentalGate>();
         r.add<Plane>();
         r.add<PlaneDelayedStart>();
@@ -98,25 +130,35 @@ void register_game_types() {
         r.add<PreMenu>();
         r.add<Purchase>();
         r.add<Quit>();
+        r.add<RandomAnimBehaviour>();
+        r.add<RandomColor>();
+        r.add<RandomColorManager>();
+        r.add<RandomSkybox>();
         r.add<ReOrientation>();
         r.add<ReturnToMenu>();
         r.add<RotateObject>();
         r.add<SceneLoader>();
         r.add<SceneLoaderAsync>();
         r.add<Scorer>();
+        r.add<ScrollTexture>();
         r.add<SelectWagon>();
+        r.add<SkullDeath>();
         r.add<Spray>();
         r.add<SwitchCameras1>();
         r.add<SwitchSender1>();
+        r.add<TerrainCollision>();
         r.add<TowerManager>();
         r.add<TowerResetter>();
         r.add<TrailerSkullDeath>();
+        r.add<TrainCounter>();
         r.add<TrainRotationalCorrector>();
         r.add<Translations>();
         r.add<TranslationsObjects>();
+        r.add<TreeColor>();
         r.add<UpgradeRow>();
         r.add<WinIncreaseWealth>();
         r.add<Workshop>();
+        r.add<Wreck>();
         return true;
     }();
     (void)once;

@@ -84,7 +84,7 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         err << "quorlex play: cannot draw: " << e.what() << "\n";
         return 1;
     }
-    SceneRenderer scene(engine, uploads_to(*renderer));
+    SceneRenderer scene(engine, engine.log(), uploads_to(*renderer));
     AudioDevice audio(engine.log());
 
     Input& input = engine.system<Input>();

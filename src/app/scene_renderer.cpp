@@ -9,6 +9,7 @@
 #include "platform/asset_file.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
+#include "platform/scene_manager.hpp"
 #include "platform/gui/gui.hpp"
 #include "platform/particles/particle_system.hpp"
 #include "platform/physics/components.hpp"
@@ -129,15 +130,16 @@ glm::mat4 mirror_z(const glm::mat4& m) {
 
 glm::vec3 mirror_z(glm::vec3 v) { return {v.x, v.y, -v.z}; }
 
-SceneRenderer::SceneRenderer(Engine& engine, GpuUploads uploads)
+SceneRenderer::SceneRenderer(const Engine& engine, Log& log, GpuUploads uploads)
     : engine_(engine),
+      log_(log),
       uploads_(std::move(uploads)),
       mesh_renderer_type_(find_type_info(typeid(MeshRenderer))),
       rail_type_(find_type_info(typeid(Rail))),
       light_type_(find_type_info(typeid(Light))) {}
 
 void SceneRenderer::warn_once(const std::string& text) {
-    if (warned_.insert(text).second) engine_.log().warning(text);
+    if (warned_.insert(text).second) log_.warning(text);
 }
 
 const SceneRenderer::MeshEntry* SceneRenderer::mesh_entry(const std::string& name) {
@@ -174,16 +176,18 @@ void SceneRenderer::build(gfx::Frame& frame) {
     frame.billboards.clear();
     frame.ui.clear();
 
-    const QualityLevel& quality = engine_.system<QualitySettings>().current();
+    // Without a quality module yet, the default level's figures.
+    const QualitySettings* qs = engine_.find_system<QualitySettings>();
+    const QualityLevel& quality = qs ? qs->current() : QualitySettings::levels()[QualitySettings::default_level];
     frame.resolution_scale = quality.resolution_scale;
     frame.antialiasing = quality.antialiasing;
     shadows_on_ = quality.shadows;
     particle_share_ = quality.particle_share;
 
-    RenderSettings& settings = engine_.system<RenderSettings>();
-    frame.sky_top = glm::vec3(settings.sky_top());
-    frame.sky_horizon = glm::vec3(settings.sky_horizon());
-    frame.ambient = glm::vec3(settings.ambient());
+    const SceneSettings& settings = engine_.scene_settings();
+    frame.sky_top = glm::vec3(settings.sky_top);
+    frame.sky_horizon = glm::vec3(settings.sky_horizon);
+    frame.ambient = glm::vec3(settings.ambient);
 
     const Camera* camera = Camera::main(engine_);
     if (camera) {
@@ -260,7 +264,7 @@ void SceneRenderer::add_shadow(MeshRenderer& r, const MeshEntry& mesh, gfx::Fram
     if (fresh || e.stamp != t.change_stamp()) {
         e.stamp = t.change_stamp();
         e.grounded = false;
-        PhysicsSystem* physics = engine_.find_system<PhysicsSystem>();
+        const PhysicsSystem* physics = engine_.find_system<PhysicsSystem>();
         if (!physics) return;
         const glm::mat4& m = t.local_to_world();
         const glm::vec3 size = mesh.bounds.size();

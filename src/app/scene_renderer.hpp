@@ -22,6 +22,7 @@ namespace qx {
 
 class Engine;
 class GameObject;
+class Log;
 class MeshRenderer;
 class Rail;
 struct TypeInfo;
@@ -40,7 +41,8 @@ struct SceneFrameStats {
 
 class SceneRenderer {
 public:
-    SceneRenderer(Engine& engine, GpuUploads uploads);
+    // Drawing only reads the scene: problems go to log, and nothing in engine changes.
+    SceneRenderer(const Engine& engine, Log& log, GpuUploads uploads);
 
     // Fills frame for this moment of the scene, reusing its storage. Problems (a mesh asset, a
     // sky shader on a mesh, a missing picture) are logged once each.
@@ -77,7 +79,8 @@ private:
     void warn_once(const std::string& text);
     void forget_unseen();
 
-    Engine& engine_;
+    const Engine& engine_;
+    Log& log_;
     GpuUploads uploads_;
     const TypeInfo* mesh_renderer_type_;
     const TypeInfo* rail_type_;

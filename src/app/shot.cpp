@@ -34,7 +34,7 @@ bool write_scene_shot(Engine& engine, glm::ivec2 size, const std::string& png, s
     gfx::Image image;
     try {
         gfx::Renderer renderer(engine.log(), {.offscreen = true});
-        SceneRenderer scene(engine, uploads_to(renderer));
+        SceneRenderer scene(engine, engine.log(), uploads_to(renderer));
         gfx::Frame frame;
         scene.build(frame);
         renderer.draw(frame, size);

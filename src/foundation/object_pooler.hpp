@@ -8,6 +8,7 @@
 
 #include "foundation/pool_containers.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

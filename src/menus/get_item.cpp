@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/pref_keys.hpp"
+#include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "foundation/pref_keys.hpp"
 #include "menus/menu_support.hpp"
+#include "platform/engine.hpp"
 #include "platform/prefs.hpp"
 
 namespace qx {

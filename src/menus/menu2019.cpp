@@ -7,6 +7,7 @@
 #include "foundation/pref_keys.hpp"
 #include "menus/menu_support.hpp"
 #include "menus/scene_loader_async.hpp"
+#include "platform/engine.hpp"
 #include "platform/prefs.hpp"
 
 namespace qx {

@@ -2,6 +2,7 @@
 
 #include "foundation/literals.hpp"
 #include "menus/scene_loader_async.hpp"
+#include "platform/engine.hpp"
 
 namespace qx {
 

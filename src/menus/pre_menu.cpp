@@ -3,6 +3,7 @@
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
 #include "menus/menu_support.hpp"
+#include "platform/engine.hpp"
 #include "platform/prefs.hpp"
 
 namespace qx {

@@ -7,6 +7,7 @@
 #include "foundation/pref_keys.hpp"
 #include "menus/language.hpp"
 #include "menus/quality.hpp"
+#include "platform/engine.hpp"
 #include "platform/prefs.hpp"
 
 namespace qx {

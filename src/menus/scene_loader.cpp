@@ -1,6 +1,7 @@
 #include "menus/scene_loader.hpp"
 
 #include "foundation/literals.hpp"
+#include "platform/engine.hpp"
 
 namespace qx {
 

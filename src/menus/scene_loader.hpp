@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/singleton.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

@@ -1,7 +1,9 @@
 #include "menus/scene_loader_async.hpp"
 
 #include "foundation/literals.hpp"
+#include "platform/engine.hpp"
 #include "platform/math.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace qx {
 

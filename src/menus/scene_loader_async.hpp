@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/singleton.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

@@ -1,6 +1,7 @@
 #include "menus/upgrade_row.hpp"
 
 #include "menus/menu_support.hpp"
+#include "platform/engine.hpp"
 #include "platform/prefs.hpp"
 
 namespace qx {

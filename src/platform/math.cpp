@@ -156,6 +156,12 @@ float inverse_lerp(float a, float b, float value) {
     return a == b ? 0.0f : clamp01((value - a) / (b - a));
 }
 
+float ping_pong(float t, float length) {
+    if (!(length > 0)) return 0;
+    const float p = std::fmod(std::fabs(t), 2 * length);
+    return length - std::fabs(p - length);
+}
+
 Color hsv_to_rgb(float h, float s, float v) {
     h -= std::floor(h);
     s = clamp01(s);

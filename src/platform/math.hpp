@@ -65,6 +65,9 @@ inline glm::vec3 lerp(glm::vec3 a, glm::vec3 b, float t) { return glm::mix(a, b,
 inline Color lerp(Color a, Color b, float t) { return glm::mix(a, b, clamp01(t)); }
 // Where value lies between a and b, clamped to 0..1; 0 when a == b.
 float inverse_lerp(float a, float b, float value);
+// Goes from 0 up to length as t grows, back down to 0, and so on: a triangle wave with
+// period 2 * length, even in t. 0 when length <= 0.
+float ping_pong(float t, float length);
 
 // --- Colour ---
 

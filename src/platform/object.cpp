@@ -1,5 +1,7 @@
 #include "platform/object.hpp"
 
+#include <algorithm>
+
 namespace qx {
 
 ObjectTable& ObjectTable::instance() {
@@ -28,8 +30,17 @@ void ObjectTable::remove(std::uint32_t slot) {
 }
 
 std::uint32_t ObjectTable::add_origin(std::string text) {
-    origins_.push_back(std::move(text));
-    return static_cast<std::uint32_t>(origins_.size() - 1);
+    auto [it, fresh] = origin_ids_.try_emplace(std::move(text), static_cast<std::uint32_t>(origins_.size()));
+    if (fresh) origins_.push_back(it->first);
+    return it->second;
+}
+
+void ObjectTable::truncate_origins(std::uint32_t count) {
+    count = std::max<std::uint32_t>(count, 1);  // 0 stays "no origin"
+    while (origins_.size() > count) {
+        origin_ids_.erase(origins_.back());
+        origins_.pop_back();
+    }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,15 +41,22 @@ public:
         const Slot& s = slots_[slot];
         return s.generation == generation ? s.object : nullptr;
     }
-    // Origins name where a handle came from ("TrainComplete/Train:Driver.AnimatedBody").
+    // Origins name where a handle came from ("TrainComplete/Train:Driver.AnimatedBody"). The
+    // same text gets the same number, so loading a scene again adds none.
     std::uint32_t add_origin(std::string text);
-    const std::string& origin(std::uint32_t id) const { return origins_[id]; }
+    const std::string& origin(std::uint32_t id) const { return id < origins_.size() ? origins_[id] : origins_[0]; }
+    std::uint32_t origin_count() const { return static_cast<std::uint32_t>(origins_.size()); }
+    // Forgets the origins from count on: a load that failed takes back what it added.
+    void truncate_origins(std::uint32_t count);
+    std::size_t slot_count() const { return slots_.size(); }
+    std::size_t live_count() const { return slots_.size() - free_.size(); }
 
 private:
     ObjectTable() { origins_.emplace_back(); }
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::vector<std::string> origins_;
+    std::unordered_map<std::string, std::uint32_t> origin_ids_;
 };
 
 class Object {

@@ -3,43 +3,46 @@
 //   co_await seconds(2);       // game time: stands still while the time scale is 0
 //   co_await real_seconds(3);  // real time: goes on while the time scale is 0
 //   co_await next_frame();  co_await frames(3);  co_await next_fixed_step();
+//   co_await until([&] { return door_open; });     // checked once a frame
+//   co_await tween(0.5f, [&](float t) { ... });    // t from 0 to 1 over game time (real_tween: real)
 //   co_await Other();          // starts another routine and waits until it has ended
 //   co_await handle;           // waits for a routine started earlier
+//   std::size_t first = co_await any(seconds(3), until(hit), Flash());  // the others are stopped
+//   co_await all(Blink(), seconds(1));
 // Routines are started with Behaviour::start_routine, run at once up to their first wait, and
 // end with their object's deactivation or destruction (not with the behaviour's disabling).
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <string>
 #include <utility>
+#include <variant>
 #include <vector>
-
-#include "platform/object.hpp"
 
 namespace qx {
 
-class Component;
-class RoutineScheduler;
-
-struct Wait {
-    enum class Kind { none, frames, game_seconds, real_seconds, fixed_step, routine };
-    Kind kind = Kind::none;
-    double until = 0;            // clock value for the seconds kinds
-    std::uint64_t frame = 0;     // frame to reach (frames) or frame the wait began (seconds)
-    std::uint64_t routine = 0;   // routine waited on
-};
+class Scheduler;
 
 struct GameSeconds { float value; };
 struct RealSeconds { float value; };
 struct FrameCount { int value; };
 struct FixedStepWait {};
+struct Until { std::function<bool()> condition; };
+struct Tween {
+    float duration;
+    std::function<void(float)> step;
+    bool real_time = false;
+};
 
 inline GameSeconds seconds(float s) { return {s}; }
 inline RealSeconds real_seconds(float s) { return {s}; }
 inline FrameCount next_frame() { return {1}; }
 inline FrameCount frames(int n) { return {n}; }
 inline FixedStepWait next_fixed_step() { return {}; }
+inline Until until(std::function<bool()> condition) { return {std::move(condition)}; }
+// step(0) at once, then step(progress) each frame, and step(1) exactly once at the end.
+inline Tween tween(float duration, std::function<void(float)> step) { return {duration, std::move(step), false}; }
+inline Tween real_tween(float duration, std::function<void(float)> step) { return {duration, std::move(step), true}; }
 
 class RoutineHandle {
 public:
@@ -52,29 +55,50 @@ private:
     std::uint64_t id_ = 0;
 };
 
+// What a suspended routine waits for.
+struct Wait {
+    enum class Kind { none, frames, game_seconds, real_seconds, fixed_step, routine, until, tween, any, all };
+    Kind kind = Kind::none;
+    double until = 0;           // clock value for the seconds kinds; start time of a tween
+    std::uint64_t frame = 0;    // frame to reach (frames) or frame the wait began (seconds, tween)
+    std::uint64_t routine = 0;  // routine waited on
+    std::function<bool()> condition;
+    std::function<void(float)> step;
+    float duration = 0;
+    bool real_time = false;
+    bool met = false;           // a part of any or all that has come true stays true
+    std::vector<Wait> parts;    // any, all
+};
+
+class Routine;
+// One part of any() or all().
+using WaitPart = std::variant<GameSeconds, RealSeconds, FrameCount, FixedStepWait, Until, Tween, RoutineHandle, Routine>;
+
+struct WaitGroup {
+    bool all = false;
+    std::vector<WaitPart> parts;
+};
+
 class Routine {
 public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
-    struct WaitAwaiter {
+    struct Awaiter {
         Wait wait;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(Handle h) noexcept;
-        void await_resume() const noexcept {}
-    };
-    struct ChildAwaiter {
-        Handle child;
-        std::uint64_t id = 0;
+        std::vector<Routine> children;  // routines to start as part of the wait
+        std::size_t result = 0;
+        promise_type* promise = nullptr;  // set once suspended: the scheduler leaves the result there
         bool await_ready() const noexcept { return false; }
         bool await_suspend(Handle h);
-        void await_resume() const noexcept {}
+        std::size_t await_resume() const noexcept;
     };
 
     struct promise_type {
-        RoutineScheduler* scheduler = nullptr;
+        Scheduler* scheduler = nullptr;
         std::uint64_t id = 0;
         Wait wait;
+        std::size_t result = 0;  // which part of an any() came true first
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -83,12 +107,15 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        WaitAwaiter await_transform(GameSeconds s);
-        WaitAwaiter await_transform(RealSeconds s);
-        WaitAwaiter await_transform(FrameCount f);
-        WaitAwaiter await_transform(FixedStepWait);
-        WaitAwaiter await_transform(RoutineHandle h);
-        ChildAwaiter await_transform(Routine&& child) { return {child.release()}; }
+        Awaiter await_transform(GameSeconds s);
+        Awaiter await_transform(RealSeconds s);
+        Awaiter await_transform(FrameCount f);
+        Awaiter await_transform(FixedStepWait);
+        Awaiter await_transform(Until u);
+        Awaiter await_transform(Tween t);
+        Awaiter await_transform(RoutineHandle h);
+        Awaiter await_transform(Routine&& child);
+        Awaiter await_transform(WaitGroup&& group);
     };
 
     Routine() = default;
@@ -110,65 +137,23 @@ private:
     Handle h_;
 };
 
-// Owns every running routine and resumes each at its wait, in the order they were started.
-class RoutineScheduler {
-public:
-    struct Clocks {
-        const double* game = nullptr;  // monotonic scaled seconds
-        const double* real = nullptr;
-        const std::uint64_t* frame = nullptr;
-    };
-    using ErrorSink = std::function<void(const Component* owner, const std::string& what)>;
+inline std::size_t Routine::Awaiter::await_resume() const noexcept { return promise ? promise->result : result; }
 
-    RoutineScheduler(Clocks clocks, ErrorSink on_error);
-    ~RoutineScheduler();
-    RoutineScheduler(const RoutineScheduler&) = delete;
-    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+// Goes on when the first part comes true and gives its position; routines among the parts that
+// are still running are stopped.
+template <class... Parts>
+WaitGroup any(Parts&&... parts) {
+    WaitGroup g{false, {}};
+    (g.parts.emplace_back(std::forward<Parts>(parts)), ...);
+    return g;
+}
 
-    // Runs the routine up to its first wait. Returns its id, or 0 when it ended already.
-    std::uint64_t start(Routine routine, Component* owner);
-    void stop(std::uint64_t id);
-    void stop_owned_by(const Component* owner);
-    bool running(std::uint64_t id) const;
-    std::size_t count() const;
-
-    void resume_frame();  // frame, game-time and real-time waits
-    void resume_fixed();  // waits for the physics step
-    void clear();
-
-    double game_clock() const { return *clocks_.game; }
-    double real_clock() const { return *clocks_.real; }
-    std::uint64_t frame() const { return *clocks_.frame; }
-
-private:
-    friend struct Routine::ChildAwaiter;
-    friend struct Routine::promise_type;
-    struct Entry {
-        std::uint64_t id;
-        Routine::Handle handle;
-        Ref<Component> owner;
-        const Component* owner_ptr;
-        std::uint64_t parent = 0;  // routine that started this one with co_await
-        bool stop_requested = false;
-        bool running = false;
-        bool dead = false;
-    };
-    std::uint64_t start_with_parent(Routine::Handle h, Component* owner, std::uint64_t parent);
-    Entry* find(std::uint64_t id);
-    const Entry* find(std::uint64_t id) const;
-    bool ready(const Wait& w, bool fixed_phase) const;
-    // Resumes an entry and then whatever was waiting on it, as far as it goes.
-    void resume(std::size_t index);
-    void finish(Entry& e);
-    void destroy_entry(Entry& e);
-    void compact();
-
-    Clocks clocks_;
-    ErrorSink on_error_;
-    std::uint64_t fixed_passes_ = 0;
-    std::vector<Entry> entries_;
-    std::uint64_t next_id_ = 1;
-    int depth_ = 0;
-};
+// Goes on when every part has come true.
+template <class... Parts>
+WaitGroup all(Parts&&... parts) {
+    WaitGroup g{true, {}};
+    (g.parts.emplace_back(std::forward<Parts>(parts)), ...);
+    return g;
+}
 
 }  // namespace qx

@@ -5,7 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/world.hpp"
 #include "platform/math.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 
@@ -23,8 +25,8 @@ void Component::set_enabled(bool on) {
     if (enabled_ == on || dynamic_cast<Transform*>(this)) return;
     enabled_ = on;
     if (!game_object_->active_in_hierarchy() || destroy_marked_) return;
-    if (on && !live_) game_object_->engine().go_live(*this);
-    if (!on && live_) game_object_->engine().go_dead(*this);
+    if (on && !live_) game_object_->world_->go_live(*this);
+    if (!on && live_) game_object_->world_->go_dead(*this);
 }
 
 // ---- Behaviour ----
@@ -34,17 +36,17 @@ RoutineHandle Behaviour::start_routine(Routine routine) {
         engine().report_error(this, "start_routine", "cannot start a routine on an inactive object");
         return {};
     }
-    return RoutineHandle(engine().routines().start(std::move(routine), this));
+    return RoutineHandle(engine().scheduler().start(std::move(routine), this));
 }
 
 void Behaviour::stop_routine(RoutineHandle handle) {
-    if (handle.id() != 0) engine().routines().stop(handle.id());
+    if (handle.id() != 0) engine().scheduler().stop(handle.id());
 }
 
-void Behaviour::stop_all_routines() { engine().routines().stop_owned_by(this); }
+void Behaviour::stop_all_routines() { engine().scheduler().stop_routines_of(this); }
 
 bool Behaviour::routine_running(RoutineHandle handle) const {
-    return handle.id() != 0 && engine().routines().running(handle.id());
+    return handle.id() != 0 && engine().scheduler().running(handle.id());
 }
 
 void Behaviour::invoke(std::string_view operation, float delay) { engine().schedule_invoke(*this, operation, delay, 0); }
@@ -149,23 +151,16 @@ int Transform::sibling_index() const {
 
 void Transform::set_parent(Transform* parent, bool world_position_stays) {
     if (parent == parent_) return;
-    Engine& engine = game_object().engine();
+    World& world = *game_object().world_;
     if (parent && parent->is_child_of(*this)) {
-        engine.log().error(game_object().path() + ": cannot become a child of its own descendant " +
+        game_object().engine().log().error(game_object().path() + ": cannot become a child of its own descendant " +
                            parent->game_object().path());
         return;
     }
     glm::vec3 wp = position();
     glm::quat wr = rotation();
     glm::vec3 ws = lossy_scale();
-    if (parent_) {
-        std::erase(parent_->children_, this);
-    } else {
-        std::erase(engine.roots_, &game_object());
-    }
-    parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
-    else engine.roots_.push_back(&game_object());
+    world.reparent(*this, parent);
     if (world_position_stays) {
         if (parent_) {
             local_position_ = glm::vec3(parent_->world_to_local() * glm::vec4(wp, 1));
@@ -182,7 +177,7 @@ void Transform::set_parent(Transform* parent, bool world_position_stays) {
     dirty_ = false;  // force the walk below to reach every descendant
     mark_dirty();
     GameObject* go = &game_object();
-    engine.refresh_activation({&go, 1});
+    world.refresh_activation({&go, 1});
 }
 
 Transform* Transform::find(std::string_view path) const {
@@ -219,7 +214,7 @@ Transform& Transform::root() {
 
 // ---- GameObject ----
 
-GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engine_(&engine) {
+GameObject::GameObject(Engine& engine, World& world, std::string n) : name(std::move(n)), engine_(&engine), world_(&world) {
     transform_ = static_cast<Transform*>(attach(std::make_unique<Transform>(), find_type_info(typeid(Transform)), 0));
 }
 
@@ -234,7 +229,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type
     raw->type_ = type;
     raw->hooks_ = hooks;
     components_.push_back(std::move(c));
-    engine_->component_attached(*raw);
+    world_->component_attached(*raw);
     return raw;
 }
 
@@ -248,24 +243,21 @@ Component* GameObject::add_component(const TypeInfo& type) {
 
 void GameObject::set_tag(std::string_view tag) {
     if (tag == tag_) return;
-    auto& old = engine_->by_tag_[tag_];
-    std::erase(old, this);
-    tag_ = std::string(tag);
-    engine_->by_tag_[tag_].push_back(this);
+    world_->set_tag(*this, tag);
 }
 
 void GameObject::set_active(bool active) {
     if (active == active_self_) return;
     active_self_ = active;
     GameObject* self = this;
-    engine_->refresh_activation({&self, 1});
+    world_->refresh_activation({&self, 1});
 }
 
 std::string GameObject::path() const {
     std::string p = name;
     for (const Transform* t = transform_->parent(); t; t = t->parent()) {
         const GameObject& g = t->game_object();
-        if (&g == engine_->templates_ || &g == engine_->staging_) break;
+        if (&g == &world_->template_holder() || &g == &world_->staging()) break;
         p = g.name + "/" + p;
     }
     return p;
@@ -273,7 +265,7 @@ std::string GameObject::path() const {
 
 bool GameObject::is_template() const {
     for (const Transform* t = transform_; t; t = t->parent()) {
-        if (&t->game_object() == engine_->templates_) return true;
+        if (&t->game_object() == &world_->template_holder()) return true;
     }
     return false;
 }

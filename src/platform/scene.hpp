@@ -16,6 +16,7 @@
 namespace qx {
 
 class Engine;
+class World;
 class GameObject;
 class Transform;
 class Collider;
@@ -73,7 +74,7 @@ protected:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class World;
     GameObject* game_object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::uint16_t hooks_ = 0;
@@ -169,8 +170,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
-    friend class SceneFileLoader;
+    friend class World;
     void mark_dirty();
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1, 0, 0, 0};
@@ -220,13 +220,14 @@ public:
     ~GameObject() override;
 
 private:
-    friend class Engine;
+    friend class World;
     friend class Transform;
-    friend class SceneFileLoader;
-    explicit GameObject(Engine& engine, std::string name);
+    friend class Component;
+    explicit GameObject(Engine& engine, World& world, std::string name);
     Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint16_t hooks);
 
     Engine* engine_;
+    World* world_;
     Transform* transform_;
     std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;

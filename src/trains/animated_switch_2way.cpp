@@ -1,6 +1,7 @@
 #include "trains/animated_switch_2way.hpp"
 
 #include "foundation/literals.hpp"
+#include "platform/engine.hpp"
 #include "platform/physics/components.hpp"
 
 namespace qx {
@@ -13,16 +14,16 @@ bool is_switch_holder_tag(std::string_view tag) {
     return is_enemy_train_tag(tag) || tag == tags::GoodTrain || tag == tags::Trailer;
 }
 
-void AnimatedSwitch2way::RedSwitcher() {
-    if (onoff1) {
-        Arm1->set_active(false);
-        Arm2->set_active(true);
-        onoff1 = false;
-    } else {
-        Arm1->set_active(true);
-        Arm2->set_active(false);
-        onoff1 = true;
+void show_arms(Component& owner, std::initializer_list<ArmSetting> arms) {
+    for (const ArmSetting& a : arms) {
+        if (a.arm) a.arm->set_active(a.shown);
+        else owner.engine().report_error(&owner, "arms", "missing " + std::string(a.name) + ": the other arms are set without it");
     }
+}
+
+void AnimatedSwitch2way::RedSwitcher() {
+    show_arms(*this, {{Arm1, !onoff1, "Arm1"}, {Arm2, onoff1, "Arm2"}});
+    onoff1 = !onoff1;
 }
 
 void AnimatedSwitch2way::Switcher() {

@@ -32,4 +32,13 @@ public:
 bool is_enemy_train_tag(std::string_view tag);
 bool is_switch_holder_tag(std::string_view tag);
 
+// Shows or hides each arm in the order given. A missing arm is reported by name and the others
+// are still set, so one broken arm does not leave a route half shown.
+struct ArmSetting {
+    Ref<GameObject>& arm;
+    bool shown;
+    std::string_view name;
+};
+void show_arms(Component& owner, std::initializer_list<ArmSetting> arms);
+
 }  // namespace qx

@@ -5,31 +5,32 @@
 
 namespace qx {
 
-void show_arms(std::initializer_list<std::pair<Ref<GameObject>*, bool>> arms) {
-    for (auto [arm, shown] : arms) (*arm)->set_active(shown);
-}
-
 void AnimatedSwitch3way::Switcher() {
     if (!Active) return;
     switch (onoff1) {
-        case 0: show_arms({{&Arm1, true}, {&Arm2, true}, {&Arm3, false}, {&Arm4, false}}); onoff1 = 1; break;
-        case 1: show_arms({{&Arm1, false}, {&Arm2, false}, {&Arm3, true}, {&Arm4, false}}); onoff1 = 2; break;
-        case 2: show_arms({{&Arm1, true}, {&Arm2, true}, {&Arm3, false}, {&Arm4, false}}); onoff1 = 3; break;
-        case 3: show_arms({{&Arm1, false}, {&Arm2, false}, {&Arm3, false}, {&Arm4, true}}); onoff1 = 0; break;
+        case 0: show_route(1); onoff1 = 1; break;
+        case 1: show_route(3); onoff1 = 2; break;
+        case 2: show_route(1); onoff1 = 3; break;
+        case 3: show_route(4); onoff1 = 0; break;
         default: break;  // outside the cycle: nothing
     }
 }
 
 void AnimatedSwitch3way::RedSwitcher() {
     if (branched) return;
-    show_arms({{&Arm1, true}, {&Arm2, true}, {&Arm3, false}, {&Arm4, false}});
+    show_route(1);
+}
+
+void AnimatedSwitch3way::show_route(int route) {
+    // Route 1 is Arm1 with Arm2; 3 and 4 are those arms alone.
+    show_arms(*this, {{Arm1, route == 1, "Arm1"}, {Arm2, route == 1, "Arm2"}, {Arm3, route == 3, "Arm3"}, {Arm4, route == 4, "Arm4"}});
 }
 
 void AnimatedSwitch3way::RedSwitcherBranched(int armNo) {
     switch (armNo) {
-        case 2: show_arms({{&Arm2, true}, {&Arm3, false}, {&Arm4, false}}); break;
-        case 3: show_arms({{&Arm2, false}, {&Arm3, true}, {&Arm4, false}}); break;
-        case 4: show_arms({{&Arm2, false}, {&Arm3, false}, {&Arm4, true}}); break;
+        case 2:
+        case 3:
+        case 4: show_arms(*this, {{Arm2, armNo == 2, "Arm2"}, {Arm3, armNo == 3, "Arm3"}, {Arm4, armNo == 4, "Arm4"}}); break;
         default: break;
     }
 }

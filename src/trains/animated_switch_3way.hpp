@@ -27,9 +27,9 @@ public:
     void on_trigger_exit(Collider& other) override;
 
     static void describe(Schema<AnimatedSwitch3way>& s);
-};
 
-// Shows each arm that is present as told, in the order Arm1 to Arm4.
-void show_arms(std::initializer_list<std::pair<Ref<GameObject>*, bool>> arms);
+private:
+    void show_route(int route);
+};
 
 }  // namespace qx

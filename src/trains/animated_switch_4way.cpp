@@ -1,12 +1,12 @@
 #include "trains/animated_switch_4way.hpp"
 
-#include "trains/animated_switch_3way.hpp"
+#include "trains/animated_switch_2way.hpp"
 
 namespace qx {
 
 void AnimatedSwitch4way::Switcher() {
     if (!Active || onoff1 < 0 || onoff1 > 3) return;
-    show_arms({{&Arm1, onoff1 == 0}, {&Arm2, onoff1 == 1}, {&Arm3, onoff1 == 2}, {&Arm4, onoff1 == 3}});
+    show_arms(*this, {{Arm1, onoff1 == 0, "Arm1"}, {Arm2, onoff1 == 1, "Arm2"}, {Arm3, onoff1 == 2, "Arm3"}, {Arm4, onoff1 == 3, "Arm4"}});
     onoff1 = (onoff1 + 1) % 4;
 }
 

@@ -12,22 +12,10 @@
 
 namespace qx {
 
-GapCorrection correct_gap(float g, float initial_gap, float speed_inversion, float step, float jump_factor) {
-    if (g > 1.1f * initial_gap) {
-        // Too far behind: catch up, and past the jump distance hop onto the body in front.
-        return {step * (std::clamp(g, -10.0f, 10.0f) * speed_inversion + 1), g > jump_factor * initial_gap};
-    }
-    if (g < 0.9f * initial_gap) return {step * (1 - speed_inversion * g), false};  // too close
-    return {step, false};
-}
-
-void drop_absent_wagons(std::vector<Ref<Rigidbody>>& bodies, std::vector<float>& gaps) {
-    for (std::size_t k = bodies.size(); k-- > 1;) {
-        if (bodies[k]) continue;
-        bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(k));
-        if (k - 1 < gaps.size()) gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(k - 1));
-    }
-}
+namespace {
+// The player's wagons move as bodies and hop on at 2.5 gaps; a gap without its bodies reads 7.
+constexpr WagonChainRules chain_rules{2.5f, 7, true};
+}  // namespace
 
 void update_direction_gains(float v, float& speed_inversion, float& pitch_inversion) {
     if (v >= 0 && pitch_inversion != 0.05f) {
@@ -42,6 +30,7 @@ void update_direction_gains(float v, float& speed_inversion, float& pitch_invers
 void Driver::SpeedSlider(float value) {
     if (!operate) return;
     trainspeed = value > 2 || value < -2 ? value : 0;  // a dead band of 2 around the middle
+    if (trainspeed * static_cast<float>(buffer_block) > 0) trainspeed = 0;  // against a buffer stop: only back out
 }
 
 void Driver::GogoStart() {
@@ -56,23 +45,20 @@ Routine Driver::PauseTime() {
     trainspeed = 0;
     operate = false;
     co_await seconds(2);
-    operate = true;
+    if (!FinishUpBool) operate = true;  // a level that ended meanwhile keeps the control off
 }
 
 Routine Driver::ScaleTime(float start, float end, float time) {
-    double last = engine().time().real_since_startup();
-    float timer = 0;
-    while (timer < time) {
-        engine().time().set_scale(lerp(start, end, timer / time));
-        double now = engine().time().real_since_startup();
-        timer += static_cast<float>(now - last);
-        last = now;
-        co_await next_frame();
-    }
-    engine().time().set_scale(end);
+    // Over real time: the ramp goes on while the scale it sets slows the game down.
+    co_await real_tween(time, [this, start, end](float t) { engine().time().set_scale(lerp(start, end, t)); });
 }
 
 void Driver::start() {
+    if (TrailersPositive.empty() || !TrailersPositive[0]) {
+        // Said once here rather than at every physics step.
+        engine().report_error(this, "start", "TrailersPositive has no locomotive body at element 0: the train cannot run");
+        set_enabled(false);
+    }
     if (isTrainBot) {
         if (botTrain) botTrain->set_active(true);
         if (StarterTrain) engine().destroy(*StarterTrain);
@@ -123,19 +109,7 @@ void Driver::fixed_update() {
     loco.move_position(transform().position() + transform().forward() * dt * v);
     if (PosNo < 2) return;
 
-    for (std::size_t i = 0; i < GapsPositive.size(); ++i) {
-        Rigidbody* a = i < TrailersPositive.size() ? TrailersPositive[i].get() : nullptr;
-        Rigidbody* b = i + 1 < TrailersPositive.size() ? TrailersPositive[i + 1].get() : nullptr;
-        GapsPositive[i] = a && b ? glm::distance(a->position(), b->position()) : 7;
-    }
-    for (std::size_t i = 0; i < GapsPositive.size() && i + 1 < TrailersPositive.size(); ++i) {
-        Rigidbody* front = TrailersPositive[i].get();
-        Rigidbody* follower = TrailersPositive[i + 1].get();
-        if (!front || !follower) continue;
-        GapCorrection c = correct_gap(GapsPositive[i], InitialGap, SpeedInversion, dt * v, 2.5f);
-        follower->set_position(follower->position() + forward(follower->rotation()) * c.distance);
-        if (c.jump) follower->set_position_and_rotation(front->position(), front->rotation());
-    }
+    drag_wagon_chain(chain_rules, TrailersPositive, GapsPositive, InitialGap, SpeedInversion, dt * v);
 }
 
 // ---- the end of a level ----
@@ -174,17 +148,20 @@ void Driver::silence_enemy_trains() {
 }
 
 Routine Driver::finishingUpWin() {
-    selectedApplause = require_at(Applauses, engine().random().range(0, static_cast<int>(Applauses.size())), "Applauses");
-    applauseSource->clip = selectedApplause;
-    co_await next_frame();
-    applauseSource->play();
-    co_await silence_guns(TrainAimGuns);
-
+    // The win is stored before anything that scene content can break, such as the applause.
     Prefs& prefs = engine().prefs();
     prefs.set_int(level_won_key(sceneName), 1);
     tmpL = engine().build_index();
     prefs.set_int(level_flag_key(tmpL - 1), 1);
     engine().log().info(level_flag_key(tmpL - 1));
+
+    engine().guarded(*this, "finishingUpWin", [this] {
+        selectedApplause = require_at(Applauses, engine().random().range(0, static_cast<int>(Applauses.size())), "Applauses");
+        applauseSource->clip = selectedApplause;
+    });
+    co_await next_frame();
+    if (applauseSource && applauseSource->clip) applauseSource->play();
+    co_await silence_guns(TrainAimGuns);
 
     co_await seconds(3);
     silence_enemy_trains();
@@ -207,16 +184,11 @@ void Driver::StartHealthExpansion() { start_routine(HealthExpansion()); }
 Routine Driver::HealthExpansion() {
     HealthParticlestransform->game_object().set_active(true);
     co_await seconds(0.1f);
-    for (float timer = 0; timer < 0.2f;) {
-        timer += engine().time().delta();
-        HealthParticlestransform->set_local_scale(glm::vec3(lerp(0, 8, timer / 0.2f)));
-        co_await next_frame();
-    }
-    for (float timer = 0; timer < 0.5f;) {
-        timer += engine().time().delta();
-        HealthParticlestransform->set_local_scale(glm::vec3(lerp(8, 0, 2 * timer)));
-        co_await next_frame();
-    }
+    auto scale = [this](float from, float to) {
+        return [this, from, to](float t) { HealthParticlestransform->set_local_scale(glm::vec3(lerp(from, to, t))); };
+    };
+    co_await tween(0.2f, scale(0, 8));
+    co_await tween(0.5f, scale(8, 0));
     HealthParticlestransform->game_object().set_active(false);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/particles/particle_system.hpp"
 #include "platform/physics/components.hpp"
 #include "platform/reflection.hpp"
+#include "trains/wagon_chain.hpp"
 
 namespace qx {
 
@@ -47,6 +48,9 @@ public:
     bool isTrainBot = false;
     Ref<GameObject> StarterTrain;
     Ref<GameObject> botTrain;
+    // Set by a buffer stop the train stands against: 1 while it blocks running forwards, -1
+    // backwards. The speed control then only runs the train the other way.
+    int buffer_block = 0;
 
     // The on-screen controls.
     void SpeedSlider(float value);
@@ -73,19 +77,6 @@ private:
     Routine silence_guns(std::vector<Ref<GameObject>> guns);
     void silence_enemy_trains();
 };
-
-// The gap correction both kinds of train share: how far a follower moves in a step whose
-// locomotive moves by step, for a measured gap g. jump_factor says how far behind a follower
-// must be (times the initial gap) to jump onto the body in front.
-struct GapCorrection {
-    float distance;
-    bool jump;
-};
-GapCorrection correct_gap(float g, float initial_gap, float speed_inversion, float step, float jump_factor);
-
-// Drops every absent wagon body from the chain with the gap that led to it (body k takes gap
-// k - 1); the locomotive at element 0 stays.
-void drop_absent_wagons(std::vector<Ref<Rigidbody>>& bodies, std::vector<float>& gaps);
 
 // The per-step direction gains: both carry the sign of the speed (zero counts as positive).
 void update_direction_gains(float v, float& speed_inversion, float& pitch_inversion);

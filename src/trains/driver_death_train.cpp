@@ -7,6 +7,11 @@
 
 namespace qx {
 
+namespace {
+// Enemy wagons move as objects and hop on at 2 gaps; a gap without its bodies keeps its value.
+constexpr WagonChainRules chain_rules{2.0f, -1, false};
+}  // namespace
+
 void DriverDeathTrain::Reverse() { trainspeed = -trainspeed; }
 
 void DriverDeathTrain::start() {
@@ -50,20 +55,7 @@ void DriverDeathTrain::fixed_update() {
         TrailersPositive[0]->move_position(transform().position() + transform().forward() * dt * v);
     if (PosNo < 2) return;
 
-    for (std::size_t i = 0; i < GapsPositive.size(); ++i) {
-        Rigidbody* a = i < TrailersPositive.size() ? TrailersPositive[i].get() : nullptr;
-        Rigidbody* b = i + 1 < TrailersPositive.size() ? TrailersPositive[i + 1].get() : nullptr;
-        if (a && b) GapsPositive[i] = glm::distance(a->position(), b->position());  // else: as it was
-    }
-    for (std::size_t i = 0; i < GapsPositive.size() && i + 1 < TrailersPositive.size(); ++i) {
-        Rigidbody* front = TrailersPositive[i].get();
-        Rigidbody* follower = TrailersPositive[i + 1].get();
-        if (!front || !follower) continue;
-        GapCorrection c = correct_gap(GapsPositive[i], InitialGap, SpeedInversion, dt * v, 2.0f);
-        Transform& ft = follower->transform();
-        ft.set_position(ft.position() + ft.forward() * c.distance);
-        if (c.jump) ft.set_position_and_rotation(front->transform().position(), front->transform().rotation());
-    }
+    drag_wagon_chain(chain_rules, TrailersPositive, GapsPositive, InitialGap, SpeedInversion, dt * v);
 }
 
 void DriverDeathTrain::describe(Schema<DriverDeathTrain>& s) {

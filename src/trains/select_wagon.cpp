@@ -7,7 +7,7 @@ namespace qx {
 void SelectWagon::start() {
     wagon = require_at(wagons, engine().random().range(0, static_cast<int>(wagons.size())), "wagons");
     for (const Ref<GameObject>& w : wagons) {
-        if (!(w == wagon)) w->set_active(false);
+        if (w && !(w == wagon)) w->set_active(false);
     }
 }
 

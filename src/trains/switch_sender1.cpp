@@ -7,11 +7,33 @@
 
 namespace qx {
 
+namespace {
+
+// A switch tile without its switch behaviour is named once; the button flips the others.
+template <class SwitchType>
+void gather(SwitchSender1& sender, std::string_view tag, std::vector<Ref<GameObject>>& out) {
+    out.clear();
+    for (GameObject* g : sender.engine().find_all_with_tag(tag)) {
+        if (!g->get_component<SwitchType>()) {
+            sender.engine().report_error(&sender, "start", "\"" + g->path() + "\" is tagged " + std::string(tag) + " but has no " +
+                                                               std::string(type_name<SwitchType>()) + ": the switch button leaves it alone");
+        }
+        out.emplace_back(g);
+    }
+}
+
+template <class SwitchType>
+void flip(const std::vector<Ref<GameObject>>& switches) {
+    for (const Ref<GameObject>& g : switches) {
+        if (SwitchType* s = g ? g->get_component<SwitchType>() : nullptr) s->Switcher();
+    }
+}
+
+}  // namespace
+
 void SwitchSender1::start() {
-    twowayswitches.clear();
-    for (GameObject* g : engine().find_all_with_tag(tags::Tile2)) twowayswitches.emplace_back(g);
-    threewayswitches.clear();
-    for (GameObject* g : engine().find_all_with_tag(tags::Tile3)) threewayswitches.emplace_back(g);
+    gather<AnimatedSwitch2way>(*this, tags::Tile2, twowayswitches);
+    gather<AnimatedSwitch3way>(*this, tags::Tile3, threewayswitches);
     SilentSwitcher();
     ButtonPlay = engine().find(paths::ButtonPlay);
     ButtonLeft = engine().find(paths::ButtonLeft);
@@ -19,8 +41,8 @@ void SwitchSender1::start() {
 }
 
 void SwitchSender1::SilentSwitcher() {
-    for (const Ref<GameObject>& g : twowayswitches) g->get_component<AnimatedSwitch2way>()->Switcher();
-    for (const Ref<GameObject>& g : threewayswitches) g->get_component<AnimatedSwitch3way>()->Switcher();
+    flip<AnimatedSwitch2way>(twowayswitches);
+    flip<AnimatedSwitch3way>(threewayswitches);
 }
 
 void SwitchSender1::Switcher() {

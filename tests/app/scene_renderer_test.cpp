@@ -37,7 +37,7 @@ struct GuiBadge : Behaviour {
 class SceneFrames : public testing::TestWorld {
 protected:
     SceneFrames()
-        : renderer(engine, {[this](const gfx::MeshData& m) {
+        : renderer(engine, engine.log(), {[this](const gfx::MeshData& m) {
                                 uploaded.push_back(m.positions.size());
                                 return static_cast<gfx::MeshId>(uploaded.size() - 1);
                             },

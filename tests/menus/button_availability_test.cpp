@@ -40,7 +40,9 @@ TEST_F(Availability, TheButtonGreysOutAtItsThreshold) {
         if (c.stored >= 0) prefs().set_int("QX2_DL02_L05", c.stored);
         ButtonAvailability& a = guarded("QX2_DL02_L05", c.threshold);
         EXPECT_EQ(greyed(a), c.greyed) << c.stored << " against " << c.threshold;
-        if (!c.greyed) EXPECT_EQ(a.buttonImage->color, glm::vec4(1)) << "left as the scene has it";
+        if (!c.greyed) {
+            EXPECT_EQ(a.buttonImage->color, glm::vec4(1)) << "left as the scene has it";
+        }
         engine.destroy(a.game_object());
         frames(1);
     }

@@ -124,7 +124,7 @@ TEST_F(LevelSelect, TappingALevelStoresTheListBeforeTheLoadingScreenAndScrollsIt
     EXPECT_FLOAT_EQ(prefs().get_float(keys::QuorlexContentHolderPosition), 320);
     EXPECT_EQ(SceneLoaderAsync::Instance()->gameSceneName, "Scene7");
     EXPECT_EQ(after_frames(1), "Loading");
-    EXPECT_EQ(after_frames(1), "Scene7");
+    EXPECT_EQ(after_frames(2), "Scene7") << "built behind the loading screen, then run";
 }
 
 TEST_F(LevelSelect, TheTappedLevelScrollsToItsPlace) {
@@ -157,7 +157,7 @@ TEST_F(LevelSelect, EveryBuiltLevelStartsOnAFreshStoreAndAMissingOneSaysSo) {
         open_menu();
         c.tap(*menu);
         if (c.scene) {
-            EXPECT_EQ(after_frames(2), c.scene);
+            EXPECT_EQ(after_frames(3), c.scene);
         } else {
             EXPECT_TRUE(menu->levelNotBuilt->active_self());
             EXPECT_EQ(after_frames(2), "Menu");
@@ -244,7 +244,7 @@ TEST_F(FirstForm, ButtonsNumberedOneToTwentyStartTheirScenes) {
     for (int level = 4; level <= Menu2019::level_count; ++level) EXPECT_TRUE(m.unlocked(level)) << level;
     EXPECT_FALSE(m.unlocked(21));
     m.Level<20>();
-    frames(2);
+    frames(3);
     EXPECT_EQ(engine.scene_name(), "Scene20");
 
     ASSERT_TRUE(engine.load_scene_now("Menu"));

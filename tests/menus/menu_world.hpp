@@ -23,7 +23,7 @@ protected:
     }
 
     static EngineOptions options(const TempAssets& assets) {
-        for (const std::string& name : {"PreMenu", "Scene0", "Scene1", "Scene7", "Scene20", "Menu", "Settings",
+        for (const char* name : {"PreMenu", "Scene0", "Scene1", "Scene7", "Scene20", "Menu", "Settings",
                                         "Workshop", "Loading", "Game"}) {
             assets.write("scenes/" + std::string(name) + ".json",
                          R"({"objects": [{"name": ")" + std::string(name) + R"(Marker"}]})");

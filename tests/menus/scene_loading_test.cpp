@@ -13,6 +13,7 @@
 #include "menus/scene_loader.hpp"
 #include "menus/scene_loader_async.hpp"
 #include "platform/audio/audio_clip.hpp"
+#include "platform/scene_manager.hpp"
 #include "platform/ui/canvas.hpp"
 
 namespace qx {
@@ -43,7 +44,7 @@ TEST_F(Loading, TheBarReachesHundredExactlyWhenTheLevelIsReady) {
 TEST_F(Loading, ALevelComesBehindTheLoadingScreenAndTheLoaderStays) {
     loader().gameSceneName = "Scene7";
     loader().LoadScene();
-    EXPECT_EQ(scenes_over(3), (std::vector<std::string>{"Loading", "Scene7", "Scene7"}));
+    EXPECT_EQ(scenes_over(3), (std::vector<std::string>{"Loading", "Loading", "Scene7"}));
     EXPECT_FLOAT_EQ(loader().LoadingProgress(), 100);
     EXPECT_NE(engine.find("(singleton) SceneLoaderAsync"), nullptr);
     EXPECT_NE(engine.find("Scene7Marker"), nullptr);
@@ -219,7 +220,7 @@ TEST_F(Loading, TheSmallMenusLoadTheirScenes) {
         {[&] { title.Settings(); }, {"Settings"}},
         {[&] { title.Play(); }, {"Menu"}},
         {[&] { back.ReturnToMenuScript(); }, {"Menu"}},
-        {[&] { minimal.Play(); }, {"Loading", "Scene1"}},
+        {[&] { minimal.Play(); }, {"Loading", "Loading", "Scene1"}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(engine.load_scene_now("Game"));

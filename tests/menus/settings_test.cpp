@@ -115,10 +115,18 @@ TEST_F(SettingsScreen, EveryTextAndSliderMayBeAbsent) {
         ASSERT_TRUE(engine.load_scene_now("Settings"));
         Purchase& p = open_settings(c.parts);
         EXPECT_EQ(errors(), 0u) << c.what;
-        if (p.number) EXPECT_EQ(p.number->text, "2") << c.what;
-        if (p.qualityNumber) EXPECT_EQ(p.qualityNumber->text, "5") << c.what;
-        if (p.mSlider) EXPECT_FLOAT_EQ(p.mSlider->value(), 2) << c.what;
-        if (p.qSlider) EXPECT_FLOAT_EQ(p.qSlider->value(), 5) << c.what;
+        if (p.number) {
+            EXPECT_EQ(p.number->text, "2") << c.what;
+        }
+        if (p.qualityNumber) {
+            EXPECT_EQ(p.qualityNumber->text, "5") << c.what;
+        }
+        if (p.mSlider) {
+            EXPECT_FLOAT_EQ(p.mSlider->value(), 2) << c.what;
+        }
+        if (p.qSlider) {
+            EXPECT_FLOAT_EQ(p.qSlider->value(), 5) << c.what;
+        }
         prefs().set_int("QuorlexScene3", 1);
         p.ResetAccomplishments();
         EXPECT_EQ(prefs().get_int("QuorlexScene3"), 0) << c.what;

@@ -302,6 +302,15 @@ TEST(Math, LerpFamily) {
     EXPECT_EQ(qx::lerp(clear, white, -2), clear);
 }
 
+TEST(Math, PingPongRisesFallsAndRepeats) {
+    const std::pair<float, float> cases[] = {
+        {0, 0}, {0.5f, 0.5f}, {2, 2}, {2.5f, 1.5f}, {4, 0}, {5, 1}, {7.5f, 0.5f}, {-0.5f, 0.5f}, {-3, 1}, {1000, 0},
+    };
+    for (auto [t, expected] : cases) EXPECT_NEAR(qx::ping_pong(t, 2), expected, 1e-4f) << "t " << t;
+    EXPECT_EQ(qx::ping_pong(3, 0), 0) << "no length, no swing";
+    EXPECT_EQ(qx::ping_pong(3, -1), 0);
+}
+
 TEST(Math, HsvToRgb) {
     struct Case {
         float h, s, v;

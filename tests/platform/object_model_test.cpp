@@ -102,6 +102,66 @@ TEST_F(ObjectModel, FrameRunsHooksInOrder) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "r.fixed_update"), 3);
 }
 
+// Systems run in their declared order, whatever order they were first used in.
+struct Tap : EngineSystem {
+    std::string name;
+    Tap(Engine&, std::string n) : name(std::move(n)) {}
+    void frame_begin() override { events.push_back(name + ".frame_begin"); }
+    void after_update() override { events.push_back(name + ".after_update"); }
+};
+struct FirstTap : Tap {
+    explicit FirstTap(Engine& e) : Tap(e, "first") {}
+};
+struct SecondTap : Tap {
+    explicit SecondTap(Engine& e) : Tap(e, "second") {}
+};
+
+TEST_F(ObjectModel, SystemsRunInTheirDeclaredOrder) {
+    SystemSet<SystemList<FirstTap, SecondTap>> systems(engine);
+    systems.get<SecondTap>();
+    EXPECT_EQ(systems.find<FirstTap>(), nullptr) << "made on first use";
+    systems.get<FirstTap>();
+    systems.each([](EngineSystem& s) { s.frame_begin(); });
+    systems.each([](EngineSystem& s) { s.after_update(); });
+    EXPECT_EQ(events, (std::vector<std::string>{"first.frame_begin", "second.frame_begin", "first.after_update",
+                                                "second.after_update"}));
+}
+
+// The phases of one frame: fixed steps, starts, update, sequences, delayed calls, timed
+// destroys, late update, the end-of-frame destruction.
+TEST_F(ObjectModel, FramePhasesRunInTheirDeclaredOrder) {
+    struct Phases : Behaviour {
+        void start() override { events.push_back("start"); }
+        void fixed_update() override { events.push_back("fixed_update"); }
+        void update() override { events.push_back("update"); }
+        void late_update() override { events.push_back("late_update"); }
+        void Call() { events.push_back("delayed call"); }
+        Routine Fixed() {
+            co_await next_fixed_step();
+            events.push_back("fixed routine");
+        }
+        Routine Frame() {
+            co_await next_frame();
+            events.push_back("routine");
+        }
+        static void describe(Schema<Phases>& s) { s.operation("Call", &Phases::Call); }
+    };
+    Registry::global().add<Phases>();
+    auto* p = object("P").add_component<Phases>();
+    GameObject& doomed = object("Doomed");
+    doomed.add_component<Recorder>()->label = "doomed";
+    frames(1);
+    events.clear();
+    p->start_routine(p->Fixed());
+    p->start_routine(p->Frame());
+    p->invoke("Call", 0);
+    engine.destroy(doomed, 0.01f);
+    frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"fixed_update", "doomed.fixed_update", "fixed routine", "update", "doomed.update", "routine",
+                                                "delayed call", "late_update", "doomed.late_update",
+                                                "doomed.on_disable", "doomed.on_destroy"}));
+}
+
 TEST_F(ObjectModel, TimeScaleZeroStopsPhysicsStepsButNotFrames) {
     object("A").add_component<Recorder>()->label = "a";
     frames(1);

@@ -1,4 +1,6 @@
 // Timed sequences and named delayed calls.
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,169 @@ TEST_F(Routines, DelayedCallsStopWithTimeScaleZero) {
     engine.time().set_scale(0);
     frames(20);
     EXPECT_EQ(seq->done, 0);
+}
+
+
+// ---- richer waits ----
+
+struct Waiter : Behaviour {
+    std::vector<std::string> log;
+    std::vector<float> steps;
+    bool door = false;
+    std::size_t first = 99;
+
+    Routine Door() {
+        co_await until([this] { return door; });
+        log.push_back("door");
+    }
+    Routine Slide(float duration, bool real) {
+        auto step = [this](float t) { steps.push_back(t); };
+        if (real) co_await real_tween(duration, step);
+        else co_await tween(duration, step);
+        log.push_back("slid");
+    }
+    Routine Blink(std::string name, int n) {
+        for (int i = 0; i < n; ++i) co_await next_frame();
+        log.push_back(name);
+    }
+    Routine Race() {
+        first = co_await any(Blink("slow", 10), until([this] { return door; }), Blink("fast", 3));
+        log.push_back("race over");
+    }
+    Routine Both() {
+        co_await all(Blink("a", 2), seconds(0.1f), Blink("b", 4));
+        log.push_back("both");
+    }
+    Routine Broken() {
+        co_await until([]() -> bool { throw MissingReference("missing Door: Gate.door"); });
+        log.push_back("never");
+    }
+};
+
+class Waits : public testing::TestWorld {
+protected:
+    Waits() {
+        Registry::global().add<Waiter>();
+        w = object("W").add_component<Waiter>();
+    }
+    Waiter* w;
+};
+
+TEST_F(Waits, UntilGoesOnInTheFrameItsConditionHolds) {
+    w->door = true;
+    w->start_routine(w->Door());
+    EXPECT_EQ(w->log, std::vector<std::string>{"door"}) << "a condition that holds already does not wait";
+    w->door = false;
+    w->log.clear();
+    w->start_routine(w->Door());
+    frames(3);
+    EXPECT_TRUE(w->log.empty());
+    w->door = true;
+    frames(1);
+    EXPECT_EQ(w->log, std::vector<std::string>{"door"});
+}
+
+TEST_F(Waits, TweenStepsFromZeroToExactlyOneOverItsClock) {
+    struct Case {
+        bool real;
+        float scale;
+        std::size_t steps;  // after 0.1 s at 50 frames per second
+    };
+    for (Case c : {Case{false, 1, 6}, Case{false, 0, 6}, Case{true, 0, 6}}) {
+        w->steps.clear();
+        w->log.clear();
+        engine.time().set_scale(c.scale);
+        w->start_routine(w->Slide(0.1f, c.real));
+        frames(5);
+        if (c.scale == 0 && !c.real) {
+            EXPECT_TRUE(w->log.empty()) << "game time stands still";
+            EXPECT_EQ(w->steps.back(), 0.0f);
+            w->stop_all_routines();
+            continue;
+        }
+        ASSERT_EQ(w->steps.size(), c.steps) << "0, then one step a frame";
+        EXPECT_EQ(w->steps.front(), 0.0f);
+        EXPECT_EQ(w->steps.back(), 1.0f);
+        EXPECT_TRUE(std::is_sorted(w->steps.begin(), w->steps.end()));
+        EXPECT_EQ(w->log, std::vector<std::string>{"slid"});
+        frames(2);
+        EXPECT_EQ(w->steps.size(), c.steps) << "nothing after the last step";
+    }
+}
+
+TEST_F(Waits, AnyGivesTheFirstPartAndStopsTheOthers) {
+    w->start_routine(w->Race());
+    frames(3);
+    EXPECT_EQ(w->first, 2u);
+    EXPECT_EQ(w->log, (std::vector<std::string>{"fast", "race over"}));
+    frames(10);
+    EXPECT_EQ(w->log.size(), 2u) << "the slow blink was stopped";
+    EXPECT_EQ(engine.routines().count(), 0u);
+
+    w->log.clear();
+    w->start_routine(w->Race());
+    w->door = true;
+    frames(1);
+    EXPECT_EQ(w->first, 1u);
+    EXPECT_EQ(w->log, std::vector<std::string>{"race over"});
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
+TEST_F(Waits, AllWaitsForEveryPartAndEndsWithItsObject) {
+    w->start_routine(w->Both());
+    frames(4);
+    EXPECT_EQ(w->log, (std::vector<std::string>{"a", "b"})) << "0.1 s is 5 frames";
+    frames(1);
+    EXPECT_EQ(w->log.back(), "both");
+
+    w->log.clear();
+    w->start_routine(w->Both());
+    frames(1);
+    w->game_object().set_active(false);
+    EXPECT_EQ(engine.routines().count(), 0u) << "the parts it started end with it";
+}
+
+TEST_F(Waits, AConditionThatFailsIsReportedAndEndsItsRoutine) {
+    w->start_routine(w->Broken());
+    frames(2);
+    EXPECT_TRUE(w->log.empty());
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_TRUE(logged("W: Waiter.routine: missing Door: Gate.door"));
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
+// Deactivation looks only at the object's own entries, however many others are waiting.
+TEST_F(Waits, DeactivatingOneObjectCostsWhatItsOwnSequencesCost) {
+    struct Sleeper : Behaviour {
+        Routine Sleep() { co_await qx::seconds(1000); }
+    };
+    auto deactivate_each = [&](int crowd) {
+        Engine e;
+        for (int i = 0; i < crowd; ++i) {
+            auto* s = e.create_object("Crowd").add_component<Sleeper>();
+            s->start_routine(s->Sleep());
+        }
+        std::vector<GameObject*> mine;
+        for (int i = 0; i < 1000; ++i) {
+            GameObject& go = e.create_object("Mine");
+            auto* s = go.add_component<Sleeper>();
+            s->start_routine(s->Sleep());
+            mine.push_back(&go);
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        for (GameObject* go : mine) go->set_active(false);
+        auto spent = std::chrono::steady_clock::now() - t0;
+        EXPECT_EQ(e.routines().count(), static_cast<std::size_t>(crowd));
+        return std::chrono::duration<double>(spent).count();
+    };
+    double alone = 1e9, crowded = 1e9;
+    for (int round = 0; round < 3; ++round) {  // the best of three, against a busy machine
+        alone = std::min(alone, deactivate_each(0));
+        crowded = std::min(crowded, deactivate_each(10000));
+    }
+    RecordProperty("crowded_over_alone", std::to_string(crowded / alone));
+    EXPECT_LT(crowded, alone * 4) << "1,000 deactivations among 10,000 sleeping routines: " << crowded * 1e3
+                                  << " ms, alone: " << alone * 1e3 << " ms";
 }
 
 }  // namespace

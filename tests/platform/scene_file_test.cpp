@@ -1,4 +1,5 @@
 // Scene and prefab files: what loads, and how a broken file is reported without loading.
+#include "platform/scene_manager.hpp"
 #include "temp_assets.hpp"
 #include "test_world.hpp"
 
@@ -145,6 +146,61 @@ TEST_F(SceneFiles, BrokenFilesAreReportedWithFileObjectAndFieldAndLoadNothing) {
         ASSERT_EQ(engine.roots().size(), 1u) << "a broken file loads nothing: " << c.text;
         EXPECT_EQ(engine.roots()[0]->name, "Existing") << "and the running scene stays";
     }
+}
+
+TEST_F(SceneFiles, AFailedLoadLeavesLayersObjectsPrefabsAndHandlesAsTheyWere) {
+    // It gets far: new layers from the settings and an object, a prefab and its references,
+    // before a field at the end is wrong.
+    assets.write("scenes/Main.json", R"({
+      "settings": {"layers": ["Clouds"]},
+      "objects": [
+        {"name": "A", "layer": "Rain", "components": [{"type": "Widget", "target": {"ref": "B"}}]},
+        {"name": "B", "children": [{"name": "W", "prefab": "wagon"}]},
+        {"name": "C", "components": [{"type": "Widget", "speed": "fast"}]}]})");
+    Engine engine(options());
+    engine.create_object("Existing");
+    std::vector<std::string> layers;
+    for (int i = 0; i < 32; ++i) layers.push_back(engine.layer_name(i));
+    const std::size_t objects = engine.world().object_count();
+    const std::size_t templates = engine.template_holder().transform().child_count();
+    const ObjectTable& table = ObjectTable::instance();
+    const std::size_t handles = table.live_count();
+    const std::uint32_t origins = table.origin_count();
+
+    EXPECT_FALSE(engine.load_scene_now("Main"));
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(engine.layer_name(i), layers[static_cast<std::size_t>(i)]) << "layer " << i;
+    EXPECT_EQ(engine.layer_index("Clouds"), -1);
+    EXPECT_EQ(engine.layer_index("Rain"), -1);
+    EXPECT_EQ(engine.world().object_count(), objects);
+    EXPECT_EQ(engine.template_holder().transform().child_count(), templates) << "the prefab it loaded goes too";
+    EXPECT_EQ(table.live_count(), handles);
+    EXPECT_EQ(table.origin_count(), origins);
+
+    // Mended, the same file loads, prefab and all.
+    assets.write("scenes/Main.json", R"({"settings": {"layers": ["Clouds"]},
+      "objects": [{"name": "B", "children": [{"name": "W", "prefab": "wagon"}]}]})");
+    std::string error;
+    ASSERT_TRUE(engine.load_scene_now("Main", &error)) << error;
+    EXPECT_GE(engine.layer_index("Clouds"), 0);
+    EXPECT_NE(engine.find("B/W"), nullptr);
+}
+
+TEST(SceneLoads, ManyLoadsOfTheSandboxKeepTheHandleTableBounded) {
+    testing::register_all_types();
+    Engine engine;
+    const ObjectTable& table = ObjectTable::instance();
+    ASSERT_TRUE(engine.load_scene_now("Sandbox"));
+    engine.tick(0.02f);
+    ASSERT_TRUE(engine.load_scene_now("Sandbox"));  // the slot table's high water: two scenes at once
+    const std::size_t slots = table.slot_count(), live = table.live_count();
+    const std::uint32_t origins = table.origin_count();
+    for (int i = 0; i < 5; ++i) {
+        engine.tick(0.02f);
+        ASSERT_TRUE(engine.load_scene_now("Sandbox"));
+    }
+    EXPECT_EQ(table.slot_count(), slots);
+    EXPECT_EQ(table.live_count(), live);
+    EXPECT_EQ(table.origin_count(), origins) << "the same scene names the same origins";
 }
 
 TEST_F(SceneFiles, UnknownSceneIsReported) {

@@ -57,4 +57,29 @@ TEST(SandboxThroughSim, TapsStartTheTrainSetItsSpeedAndFlipTheSwitches) {
     EXPECT_GT((*train)["position"][0].get<float>(), 35) << "it went round to the far straight";
 }
 
+TEST(SandboxThroughSim, AFullStarRowPlaysTheFinaleAndReturnsToTheMenuTenSecondsLater) {
+    qx::testing::TempAssets tmp;
+    tmp.write("script.json", R"([
+        {"at": 0.5, "click": "TrainComplete/BUTTONS/ButtonPlay"},
+        {"at": 0.8, "slider": "TrainComplete/BUTTONS/Speed", "value": 6},
+        {"at": 1.0, "call": "TrainComplete/Scorer:Scorer.AddScore"},
+        {"at": 1.0, "call": "TrainComplete/Scorer:Scorer.AddScore"},
+        {"at": 1.0, "call": "TrainComplete/Scorer:Scorer.AddScore"},
+        {"at": 1.0, "call": "TrainComplete/Scorer:Scorer.AddScore"},
+        {"at": 1.0, "call": "TrainComplete/Scorer:Scorer.AddScore"}])");
+    ASSERT_EQ(sim("--seconds 10.9 --script " + tmp.file("script.json") + " --dump " + tmp.file("before.json")), 0);
+    nlohmann::json before = nlohmann::json::parse(std::ifstream(tmp.file("before.json")));
+    EXPECT_EQ(before["scene"], "Sandbox") << "still playing the finale";
+    const auto* scorer = fields(*find(before, "TrainComplete/Scorer"), "Scorer");
+    ASSERT_NE(scorer, nullptr);
+    EXPECT_EQ((*scorer)["Counter"], 5);
+    EXPECT_LT((*scorer)["IntervalMax"].get<float>(), 60) << "the row blinks ever faster";
+    EXPECT_EQ((*fields(*find(before, "TrainComplete/Train"), "Driver"))["cutGUI"], true) << "the train brakes to a stand";
+    EXPECT_EQ((*fields(*find(before, "EnemyTrain/EnemyLoco"), "DriverDeathTrain"))["cutGUI"], true) << "the enemy train halts";
+
+    ASSERT_EQ(sim("--seconds 11.2 --script " + tmp.file("script.json") + " --dump " + tmp.file("after.json")), 0);
+    nlohmann::json after = nlohmann::json::parse(std::ifstream(tmp.file("after.json")));
+    EXPECT_EQ(after["scene"], "Menu");
+}
+
 }  // namespace

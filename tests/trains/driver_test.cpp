@@ -51,6 +51,15 @@ TEST_F(DriverTest, PauseStopsAtOnceAndHandsBackTheControlAfterTwoSeconds) {
     frames(1);
     EXPECT_TRUE(d.operate);
     EXPECT_FLOAT_EQ(d.trainspeed, 0) << "the speed stays 0 until the control moves";
+
+    // A hold that the end of the level overtakes does not hand the control back.
+    d.Pause();
+    frames(50);
+    d.FinishUp("Lose");
+    frames(100);
+    EXPECT_FALSE(d.operate);
+    d.SpeedSlider(6);
+    EXPECT_FLOAT_EQ(d.trainspeed, 0);
 }
 
 TEST_F(DriverTest, BrakingCreepsBelowATenthInsteadOfStopping) {
@@ -126,6 +135,29 @@ TEST_F(DriverTest, WagonsCloseUpAndAFarOneJumpsOnTheBodyInFront) {
     EXPECT_NEAR(d.GapsPositive[0], 6, 0.6f);
     EXPECT_NEAR(d.GapsPositive[1], 6, 0.6f) << "12 m behind closes up to its gap";
     EXPECT_GT(r.loco->transform().position().z, 40) << "5 m/s for 10 s";
+}
+
+TEST_F(DriverTest, AWagonJumpsOnlyPastTwoAndAHalfGaps) {
+    // 13 m behind is past twice the gap (where an enemy wagon would jump) but not 2.5 times.
+    auto r = rig({6, 13, 16});
+    frames(2);  // start, then one physics step
+    EXPECT_GT(glm::distance(r.wagons[1]->transform().position(), r.wagons[0]->transform().position()), 12)
+        << "13 m behind catches up without jumping";
+    EXPECT_LT(glm::distance(r.wagons[2]->transform().position(), r.wagons[1]->transform().position()), 0.2f)
+        << "16 m behind jumps onto the body in front";
+}
+
+TEST_F(DriverTest, TrainWithoutALocomotiveBodyIsNamedOnceAndStands) {
+    GameObject& loco = testing::build(engine, "Loco", {}, [](GameObject& g) {
+        g.set_tag("GoodTrain");
+        g.add_component<AudioSource>();
+        auto* d = g.add_component<Driver>();
+        d->SmokeParticles = Ref<ParticleSystem>(g.add_component<ParticleSystem>());
+    });
+    frames(5);
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_TRUE(logged_containing("Loco: Driver.start: TrailersPositive has no locomotive body"));
+    EXPECT_FALSE(loco.get_component<Driver>()->enabled());
 }
 
 TEST_F(DriverTest, RunningBackwardsKeepsTheWagonsAtTheirGaps) {

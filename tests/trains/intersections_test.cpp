@@ -6,6 +6,7 @@
 #include "trains/intersection_control.hpp"
 #include "trains/intersection_wait_zone.hpp"
 #include "trains/re_orientation.hpp"
+#include "trains/select_wagon.hpp"
 #include "trains/train_rotational_corrector.hpp"
 
 namespace qx {
@@ -59,7 +60,10 @@ TEST_F(Intersections, VehicleBrakesToAStandWhileATrainIsOnTheCrossingThenSpeedsU
     control->on_trigger_enter(train);
     zone->on_trigger_stay(car);
     EXPECT_EQ(driver->trainspeed, 0) << "a vehicle running backwards stops at once";
-    zone->on_trigger_stay(train);  // only road vehicles wait
+    auto* enemy = train.game_object().add_component<DriverDeathTrain>();
+    enemy->trainspeed = 6;
+    zone->on_trigger_stay(train);
+    EXPECT_EQ(enemy->trainspeed, 6) << "only road vehicles wait";
 }
 
 TEST_F(Intersections, CorrectionFreeZoneSpeedsEnemyTrainsAndFreesTheirRoll) {
@@ -117,6 +121,24 @@ TEST_F(Intersections, RollIsForcedEveryStepAndZonesSwitchTheMode) {
     EXPECT_TRUE(c->AntiGravMode);
     frames(1);
     EXPECT_NEAR(std::fmod(body.transform().euler_angles().z + 180, 360) - 180, 0, 0.01f);
+}
+
+TEST_F(Intersections, SelectWagonKeepsOneModelAndNamesAnEmptyList) {
+    std::vector<GameObject*> models;
+    GameObject& wagon = testing::build(engine, "Wagon", {}, [&](GameObject& g) {
+        auto* s = g.add_component<SelectWagon>();
+        for (int i = 0; i < 3; ++i) {
+            models.push_back(&object("Model" + std::to_string(i), &g.transform()));
+            s->wagons.emplace_back(models.back());
+        }
+    });
+    testing::build(engine, "Bare", {}, [](GameObject& g) { g.add_component<SelectWagon>(); });
+    frames(1);
+    int shown = 0;
+    for (GameObject* m : models) shown += m->active_self();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(wagon.get_component<SelectWagon>()->wagon->active_self());
+    EXPECT_TRUE(logged("Bare: SelectWagon.start: missing wagons[0]: the list has 0 entries"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The end of a level: guns fall silent one per frame, a win is stored, the screen shows and
 // game time runs down to 0.
+#include <functional>
+
 #include "combat/aim_gun.hpp"
 #include "foundation/literals.hpp"
 #include "platform/audio/audio_clip.hpp"
@@ -87,6 +89,51 @@ TEST_F(LevelEnding, LossStoresNothingAndShowsAfterThreeFramesOnePerGunAndFiveSec
     int shown = frames_until_shown(*d.Continue_UI_lose);
     EXPECT_NEAR(shown, 3 + 2 + 250, 1);
     EXPECT_TRUE(engine->prefs().entries().empty());
+}
+
+TEST_F(LevelEnding, OnlyWinAndLoseStartASequence) {
+    Driver& d = *rig.train;
+    for (const char* condition : {"win", "Nothing", "Lose "}) d.FinishUp(condition);
+    EXPECT_FALSE(d.operate);
+    EXPECT_TRUE(d.FinishUpBool);
+    tick(500);  // longer than either sequence takes to show its screen and stop time
+    EXPECT_FALSE(d.Continue_UI_win->active_self());
+    EXPECT_FALSE(d.Continue_UI_lose->active_self());
+    EXPECT_FALSE(engine->log().contains("Lost"));
+    EXPECT_TRUE(engine->prefs().entries().empty());
+    EXPECT_EQ(engine->time().scale(), 1);
+}
+
+TEST_F(LevelEnding, WinIsStoredAndShownWithoutApplause) {
+    struct Case {
+        const char* what;
+        std::function<void(Driver&)> breakit;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no applause clips", [](Driver& d) { d.Applauses.clear(); }, "missing Applauses[0]: the list has 0 entries"},
+        {"no applause source", [](Driver& d) { d.applauseSource = nullptr; }, "missing reference to AudioSource"},
+    };
+    Driver& d = *rig.train;
+    const Ref<AudioSource> source = d.applauseSource;
+    const std::vector<const AudioClip*> clips = d.Applauses;
+    for (const Case& c : cases) {
+        tick(200);  // the previous case's time scale has run down by now
+        engine->time().set_scale(1);
+        engine->prefs().erase_all();
+        engine->log().clear();
+        d.Continue_UI_win->set_active(false);
+        d.applauseSource = source;
+        d.Applauses = clips;
+        c.breakit(d);
+        d.FinishUp("Win");
+        EXPECT_EQ(engine->prefs().get_int("QuorlexWinScene4"), 1) << c.what << ": stored at once";
+        EXPECT_GT(frames_until_shown(*d.Continue_UI_win), 0) << c.what;
+        ASSERT_EQ(engine->log().count(LogLevel::error), 1u) << c.what;
+        bool named = false;
+        for (const LogLine& l : engine->log().lines()) named = named || (l.level == LogLevel::error && l.text.find(c.error) != std::string::npos);
+        EXPECT_TRUE(named) << c.what;
+    }
 }
 
 TEST_F(LevelEnding, HealthBurstGrowsAndShrinksInAboutEightTenths) {

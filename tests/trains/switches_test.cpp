@@ -61,7 +61,7 @@ protected:
         std::string out;
         int i = 1;
         for (const auto* arm : {&s.Arm1, &s.Arm2, &s.Arm3, &s.Arm4}) {
-            if ((*arm)->active_self()) out += std::to_string(i);
+            if (*arm && (*arm)->active_self()) out += std::to_string(i);
             ++i;
         }
         return out;
@@ -177,6 +177,31 @@ TEST_F(Switches, FourWaySwitchTakesItsRouteAtStart) {
     EXPECT_TRUE(s->Arm3->active_self());
     EXPECT_FALSE(s->Arm1->active_self());
     EXPECT_EQ(s->onoff1, 3);
+}
+
+TEST_F(Switches, MissingSwitchContentIsNamedAndTheOtherSwitchesStillFlip) {
+    // A tile without its switch behaviour, then a two-way switch missing an arm, then a good one.
+    object("Broken").set_tag(tags::Tile2);
+    AnimatedSwitch2way& armless = two_way(true);
+    engine.destroy(*armless.Arm1);
+    AnimatedSwitch2way& good = two_way(true);
+    AnimatedSwitch3way& three = three_way(0);
+    engine.destroy(*three.Arm3);
+    frames(1);
+    SwitchSender1& button = sender();
+    frames(1);
+    EXPECT_TRUE(logged_containing("\"Broken\" is tagged Tile2 but has no AnimatedSwitch2way"));
+    EXPECT_TRUE(logged_containing("AnimatedSwitch2way.arms: missing Arm1"));
+
+    bool good_arm1 = good.Arm1->active_self();
+    bool armless_onoff = armless.onoff1;
+    std::string three_before = shown(three);
+    button.Switcher();
+    EXPECT_NE(good.Arm1->active_self(), good_arm1) << "every switch after the broken ones still flips";
+    EXPECT_NE(armless.onoff1, armless_onoff) << "the switch with a missing arm still sets the arm it has";
+    EXPECT_EQ(armless.Arm2->active_self(), !armless.onoff1);
+    EXPECT_NE(shown(three), three_before);
+    EXPECT_TRUE(logged_containing("AnimatedSwitch3way.arms: missing Arm3"));
 }
 
 TEST_F(Switches, CameraButtonCyclesTwoThreeOne) {

@@ -6,6 +6,7 @@
 
 #include "platform/animation/animation_clip.hpp"
 #include "platform/live_list.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

@@ -16,6 +16,7 @@
 
 #include "platform/asset_file.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

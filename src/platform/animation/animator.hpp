@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/animation/animation.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

@@ -11,6 +11,7 @@
 #include "platform/asset_file.hpp"
 #include "platform/audio/synth.hpp"
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

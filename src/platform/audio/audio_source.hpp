@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/live_list.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 #include "platform/ui/draw_command.hpp"
 
 namespace qx {

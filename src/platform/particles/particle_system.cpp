@@ -1,4 +1,5 @@
 #include "platform/particles/particle_system.hpp"
+#include "platform/scene_manager.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -13,6 +13,7 @@
 #include "platform/engine.hpp"
 #include "platform/enum_codec.hpp"
 #include "platform/live_list.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

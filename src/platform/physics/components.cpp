@@ -6,6 +6,7 @@
 #include "platform/engine.hpp"
 #include "platform/particles/particle_system.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace qx {
 
@@ -486,8 +487,7 @@ void PhysicsSystem::dispatch() {
 }
 
 std::optional<RaycastHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
-                                                 std::uint32_t layer_mask, bool hit_triggers) {
-    sync_transforms();
+                                                 std::uint32_t layer_mask, bool hit_triggers) const {
     auto hit = world_->raycast(origin, direction, max_distance, layer_mask, hit_triggers);
     if (!hit) return std::nullopt;
     Collider* c = collider_of(hit->user);

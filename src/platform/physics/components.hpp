@@ -181,9 +181,11 @@ public:
     void physics_step(float dt) override;
     void scene_settings_loaded() override;
 
-    // Layer mask: bit n for layer n; triggers are skipped unless asked for.
+    // Layer mask: bit n for layer n; triggers are skipped unless asked for. A query sees the
+    // physics world as the last step left it and moves nothing: objects moved since are carried
+    // over at the start of the next step, the one point of the frame where that happens.
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
-                                      std::uint32_t layer_mask = phys::all_layers, bool hit_triggers = false);
+                                      std::uint32_t layer_mask = phys::all_layers, bool hit_triggers = false) const;
     std::uint32_t layer_mask(std::initializer_list<std::string_view> layers) const;
 
     // Bookkeeping called by the components.

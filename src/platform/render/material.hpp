@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/engine.hpp"
+#include "platform/reflection.hpp"
 
 namespace qx {
 

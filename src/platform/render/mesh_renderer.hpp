@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/reflection.hpp"
 #include "platform/render/material.hpp"
 
 namespace qx {

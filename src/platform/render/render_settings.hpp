@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/render/material.hpp"
+#include "platform/scene_manager.hpp"
 
 namespace qx {
 
@@ -45,6 +46,7 @@ struct QualityLevel {
 class QualitySettings final : public EngineSystem {
 public:
     static constexpr int level_count = 6;
+    static constexpr int default_level = 3;
     explicit QualitySettings(Engine&) {}
 
     static std::span<const QualityLevel> levels();
@@ -54,7 +56,7 @@ public:
     const QualityLevel& current() const { return levels()[static_cast<std::size_t>(level_)]; }
 
 private:
-    int level_ = 3;
+    int level_ = default_level;
 };
 
 }  // namespace qx

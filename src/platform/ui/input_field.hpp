@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/enum_codec.hpp"
+#include "platform/reflection.hpp"
 #include "platform/ui/selectable.hpp"
 
 namespace qx {

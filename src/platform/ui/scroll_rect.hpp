@@ -4,6 +4,7 @@
 // lies outside it below this object is neither drawn nor touchable.
 #include <glm/glm.hpp>
 
+#include "platform/reflection.hpp"
 #include "platform/ui/selectable.hpp"
 
 namespace qx {

@@ -2,6 +2,7 @@
 // A slider: pressing or dragging along it sets its value between min and max. The value-changed
 // event fires only when the value really changes, also when code sets it.
 #include "platform/enum_codec.hpp"
+#include "platform/reflection.hpp"
 #include "platform/ui/selectable.hpp"
 
 namespace qx {

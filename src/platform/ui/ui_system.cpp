@@ -167,8 +167,9 @@ Graphic* UiSystem::raycast(glm::vec2 px) {
 }
 
 void UiSystem::build_draw_list(std::vector<UiDrawCommand>& out) {
+    // Drawing reads the layout the frame made; laying out again here would let a picture move
+    // the interface, and `play` part from `sim`.
     out.clear();
-    layout();
     collect();
     for (const Element& e : elements_) {
         const RectTransform& rt = e.graphic->rect_transform();

@@ -102,8 +102,22 @@ TEST_F(PhysicsComponents, DirectPlacementCarriesTheBodyAtOnce) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->game_object, &b);
     b.transform().set_position({20, 0, 0});
+    EXPECT_FALSE(engine.system<PhysicsSystem>().raycast({20, 5, 0}, {0, -1, 0}, 10))
+        << "a query moves nothing: the body follows its object at the next step";
+    frames(1);
     hit = engine.system<PhysicsSystem>().raycast({20, 5, 0}, {0, -1, 0}, 10);
-    ASSERT_TRUE(hit) << "moving the object itself moves the body too";
+    ASSERT_TRUE(hit) << "moving the object itself moves the body at the next step";
+    EXPECT_EQ(hit->game_object, &b);
+}
+
+TEST_F(PhysicsComponents, AQueryFarAwayLeavesAMovedObjectsBodyWhereTheLastStepLeftIt) {
+    GameObject& b = ball({0, 0, 0});
+    frames(1);
+    b.transform().set_position({5, 0, 0});
+    EXPECT_FALSE(engine.system<PhysicsSystem>().raycast({500, 5, 500}, {0, -1, 0}, 1));
+    EXPECT_EQ(b.get_component<Rigidbody>()->position().x, 0) << "the ray moved nothing";
+    frames(1);
+    EXPECT_EQ(b.get_component<Rigidbody>()->position().x, 5) << "the step carried the object's body over";
 }
 
 TEST_F(PhysicsComponents, BodyOnARailFollowsActiveArm) {

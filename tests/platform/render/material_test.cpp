@@ -1,9 +1,10 @@
 // Materials, renderers and the render settings a scene brings.
 #include <filesystem>
 
+#include "platform/media_testing.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_settings.hpp"
-#include "platform/media_testing.hpp"
+#include "platform/scene_manager.hpp"
 #include "test_world.hpp"
 
 namespace qx {

@@ -191,6 +191,7 @@ TEST_F(Buttons, ARoundedPictureKeepsItsRadiusInPixels) {
     Button& b = button(root, "Round", {0, 0}, {120, 120});
     b.get_component<Image>()->corner_radius = 60;
     std::vector<UiDrawCommand> drawn;
+    ui.layout();
     ui.build_draw_list(drawn);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_FLOAT_EQ(drawn[0].corner_radius, 120);

@@ -1,0 +1,440 @@
+#include "platform/world.hpp"
+
+#include <algorithm>
+
+#include "platform/reflection.hpp"
+#include "platform/scheduler.hpp"
+
+namespace qx {
+
+World::World(Engine& engine, Scheduler& scheduler, Log& log) : engine_(engine), scheduler_(scheduler), log_(log) {
+    templates_ = &create_object("(templates)");
+    templates_->set_active(false);
+    std::erase(roots_, templates_);
+    staging_ = &create_object("(staging)");
+    staging_->set_active(false);
+    std::erase(roots_, staging_);
+}
+
+World::~World() {
+    roots_.clear();
+    store_.clear();
+}
+
+void World::shut_down() {
+    for (GameObject* root : std::vector<GameObject*>(roots_)) {
+        if (root->active_in_hierarchy()) {
+            root->active_self_ = false;
+            refresh_activation({&root, 1});
+        }
+    }
+    visit([&](GameObject& go) {
+        for (auto& c : go.components_) {
+            if (c->awoken_) guarded(*c, "on_destroy", [&] { c->on_destroy(); });
+        }
+        return true;
+    });
+}
+
+// ---- objects ----
+
+void World::register_object(GameObject& go) {
+    go.creation_order_ = next_creation_++;
+    by_tag_[go.tag_].push_back(&go);
+}
+
+GameObject& World::create_object(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(engine_, *this, std::move(name)));
+    GameObject& go = *owned;
+    go.store_index_ = store_.size();
+    store_.push_back(std::move(owned));
+    register_object(go);
+    if (parent) {
+        go.transform_->parent_ = parent;
+        parent->children_.push_back(go.transform_);
+    } else {
+        roots_.push_back(&go);
+    }
+    GameObject* p = &go;
+    refresh_activation({&p, 1});
+    return go;
+}
+
+GameObject& World::copy_tree(const GameObject& original, Transform* parent, RemapTable& remap) {
+    GameObject& copy = create_object(original.name, parent);
+    copy.set_tag(original.tag_);
+    copy.layer = original.layer;
+    copy.active_self_ = original.active_self_;
+    Transform& t = copy.transform();
+    t.local_position_ = original.transform().local_position_;
+    t.local_rotation_ = original.transform().local_rotation_;
+    t.local_scale_ = original.transform().local_scale_;
+    t.mark_dirty();
+    remap.add(&original, &copy);
+    remap.add(&original.transform(), &t);
+    for (const auto& c : original.components_) {
+        if (c.get() == original.transform_ || c->destroy_marked_) continue;
+        const TypeInfo* type = c->type_info();
+        if (!type || !type->create) {
+            log_.error(original.path() + ": cannot copy a component of unregistered type " + std::string(c->type_name()));
+            continue;
+        }
+        Component* nc = type->create(copy);
+        nc->enabled_ = c->enabled_;
+        remap.add(c.get(), nc);
+    }
+    for (const Transform* child : original.transform().children()) copy_tree(child->game_object(), &t, remap);
+    return copy;
+}
+
+GameObject& World::clone(const GameObject& original, Transform* parent) {
+    RemapTable remap;
+    GameObject& copy = copy_tree(original, parent, remap);
+    // Fields go over once every copy exists, so references inside the tree land on the copies.
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs{{&original, &copy}};
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        auto [from, to] = pairs[i];
+        for (const auto& c : from->components_) {
+            auto* nc = static_cast<Component*>(remap.find(c.get()));
+            if (!nc || c.get() == from->transform_) continue;
+            for (const FieldInfo& f : c->type_info()->fields) f.copy(*nc, *c, remap);
+        }
+        for (std::size_t k = 0; k < from->transform().child_count(); ++k) {
+            pairs.emplace_back(&from->transform().child(k)->game_object(), &to->transform().child(k)->game_object());
+        }
+    }
+    return copy;
+}
+
+GameObject& World::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation, Transform* parent) {
+    GameObject& copy = clone(original, &staging_->transform());
+    copy.name += "(Clone)";
+    Transform& t = copy.transform();
+    std::erase(staging_->transform_->children_, &t);
+    t.parent_ = parent;
+    if (parent) parent->children_.push_back(&t);
+    else roots_.push_back(&copy);
+    t.set_position_and_rotation(position, rotation);
+    GameObject* p = &copy;
+    refresh_activation({&p, 1});
+    return copy;
+}
+
+void World::adopt(std::span<GameObject* const> tops) {
+    for (GameObject* go : tops) {
+        Transform& t = go->transform();
+        std::erase(staging_->transform_->children_, &t);
+        t.parent_ = nullptr;
+        roots_.push_back(go);
+    }
+    refresh_activation(tops);
+}
+
+void World::destroy(GameObject& go) {
+    if (go.destroy_marked_ || &go == templates_ || &go == staging_) return;
+    go.destroy_marked_ = true;
+    destroy_objects_.emplace_back(go);
+}
+
+void World::destroy(Component& c) {
+    if (&c == c.game_object_->transform_) {
+        report_error(&c, "destroy", "a transform cannot be removed from its object");
+        return;
+    }
+    if (c.destroy_marked_) return;
+    c.destroy_marked_ = true;
+    destroy_components_.emplace_back(c);
+}
+
+void World::keep_on_scene_load(GameObject& go) { go.transform().root().game_object().keep_on_load_ = true; }
+
+void World::set_tag(GameObject& go, std::string_view tag) {
+    std::erase(by_tag_[go.tag_], &go);
+    go.tag_ = std::string(tag);
+    by_tag_[go.tag_].push_back(&go);
+}
+
+void World::reparent(Transform& t, Transform* parent) {
+    if (t.parent_) std::erase(t.parent_->children_, &t);
+    else std::erase(roots_, &t.game_object());
+    t.parent_ = parent;
+    if (parent) parent->children_.push_back(&t);
+    else roots_.push_back(&t.game_object());
+}
+
+// ---- activation and hook lists ----
+
+void World::refresh_activation(std::span<GameObject* const> tops) {
+    // Hooks may change activation again, so each nesting level has its own scratch lists;
+    // they keep their capacity, and pooled objects switch on and off without allocating.
+    if (activation_depth_ == activation_scratch_.size()) activation_scratch_.emplace_back();
+    auto& [changed, stack] = activation_scratch_[activation_depth_];
+    changed.clear();
+    stack.clear();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        const Transform* parent = go->transform_->parent_;
+        bool want = go->active_self_ && (parent ? parent->game_object().active_in_hierarchy_ : true);
+        if (want == go->active_in_hierarchy_) continue;  // nothing below changes either
+        go->active_in_hierarchy_ = want;
+        changed.emplace_back(*go);
+        const auto& kids = go->transform_->children_;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+    }
+    ++activation_depth_;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        GameObject* go = changed[i].get();
+        if (!go) continue;
+        if (go->active_in_hierarchy_) activate_components(*go);
+        else deactivate_components(*go);
+    }
+    --activation_depth_;
+}
+
+void World::activate_components(GameObject& go) {
+    for (std::size_t i = 0; i < go.components_.size() && go.active_in_hierarchy_; ++i) {
+        Component& c = *go.components_[i];
+        if (c.destroy_marked_) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            guarded(c, "awake", [&] { c.awake(); });
+        }
+        if (c.enabled_ && !c.live_ && go.active_in_hierarchy_) go_live(c);
+    }
+}
+
+void World::deactivate_components(GameObject& go) {
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        if (c.live_) go_dead(c);
+        scheduler_.stop_routines_of(&c);
+    }
+}
+
+void World::component_attached(Component& c) {
+    if (!c.game_object_->active_in_hierarchy_) return;
+    c.awoken_ = true;
+    guarded(c, "awake", [&] { c.awake(); });
+    if (c.enabled_ && !c.live_ && c.game_object_->active_in_hierarchy_) go_live(c);
+}
+
+void World::go_live(Component& c) {
+    c.live_ = true;
+    hook_list_add(c);
+    if (!c.started_ && !c.start_queued_) {
+        c.start_queued_ = true;
+        start_queue_.emplace_back(c);
+    }
+    guarded(c, "on_enable", [&] { c.on_enable(); });
+}
+
+void World::go_dead(Component& c) {
+    c.live_ = false;
+    hook_list_remove(c);
+    guarded(c, "on_disable", [&] { c.on_disable(); });
+}
+
+void World::hook_list_add(Component& c) {
+    for (std::size_t l = 0; l < hook_list_count; ++l) {
+        if ((c.hooks_ & (1u << l)) && c.list_index_[l] < 0) {
+            c.list_index_[l] = static_cast<std::int32_t>(hook_lists_[l].size());
+            hook_lists_[l].push_back(&c);
+        }
+    }
+}
+
+void World::hook_list_remove(Component& c) {
+    for (std::size_t l = 0; l < hook_list_count; ++l) {
+        if (c.list_index_[l] >= 0) {
+            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] = nullptr;
+            c.list_index_[l] = -1;
+            ++hook_holes_[l];
+        }
+    }
+}
+
+void World::compact_hook_list(std::size_t l) {
+    auto& list = hook_lists_[l];
+    std::size_t out = 0;
+    for (Component* c : list) {
+        if (!c) continue;
+        c->list_index_[l] = static_cast<std::int32_t>(out);
+        list[out++] = c;
+    }
+    list.resize(out);
+    hook_holes_[l] = 0;
+}
+
+void World::run_hooks(HookList which, Gui* gui) {
+    const auto l = static_cast<std::size_t>(which);
+    auto& list = hook_lists_[l];
+    constexpr std::size_t ahead = 16;  // components lie scattered on the heap: fetch them early
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
+        Component* c = list[i];
+        if (!c || !c->started_) continue;  // a component's first hook is always start
+        switch (which) {
+            case HookList::update: guarded(*c, "update", [c] { c->update(); }); break;
+            case HookList::late_update: guarded(*c, "late_update", [c] { c->late_update(); }); break;
+            case HookList::fixed_update: guarded(*c, "fixed_update", [c] { c->fixed_update(); }); break;
+            case HookList::gui:
+                if (gui) guarded(*c, "on_gui", [c, gui] { c->on_gui(*gui); });
+                break;
+        }
+    }
+    if (hook_holes_[l]) compact_hook_list(l);
+}
+
+void World::run_starts() {
+    for (std::size_t i = 0; i < start_queue_.size(); ++i) {
+        Component* c = start_queue_[i].get();
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (!c->live_ || c->started_) continue;  // re-queued when it goes live again
+        c->started_ = true;
+        guarded(*c, "start", [c] { c->start(); });
+    }
+    start_queue_.clear();
+}
+
+// ---- destruction ----
+
+void World::free_component(Component& c) {
+    if (c.live_) go_dead(c);
+    if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
+    scheduler_.drop_owned_by(&c);
+    auto& list = c.game_object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void World::free_object(GameObject& top) {
+    std::vector<Ref<GameObject>> tree;
+    std::vector<GameObject*> stack{&top};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        tree.emplace_back(*go);
+        const auto& kids = go->transform_->children_;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+    }
+    if (top.active_in_hierarchy_) {
+        top.active_self_ = false;
+        GameObject* t = &top;
+        refresh_activation({&t, 1});
+    }
+    for (const Ref<GameObject>& ref : tree) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
+            scheduler_.drop_owned_by(&c);
+        }
+        scheduler_.drop_owned_by(go);
+    }
+    if (GameObject* t = tree.front().get()) {
+        Transform* parent = t->transform_->parent_;
+        if (parent) std::erase(parent->children_, t->transform_);
+        else std::erase(roots_, t);
+    }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* go = it->get();
+        if (!go) continue;
+        for (auto& c : go->components_) hook_list_remove(*c);
+        std::erase(by_tag_[go->tag_], go);
+        std::size_t index = go->store_index_;
+        if (index != store_.size() - 1) {
+            std::swap(store_[index], store_.back());
+            store_[index]->store_index_ = index;
+        }
+        store_.pop_back();
+    }
+}
+
+void World::flush_destroys() {
+    while (!destroy_components_.empty() || !destroy_objects_.empty()) {
+        auto comps = std::move(destroy_components_);
+        destroy_components_.clear();
+        for (const auto& ref : comps) {
+            if (Component* c = ref.get()) free_component(*c);
+        }
+        auto objs = std::move(destroy_objects_);
+        destroy_objects_.clear();
+        for (const auto& ref : objs) {
+            if (GameObject* go = ref.get()) free_object(*go);
+        }
+    }
+}
+
+void World::unload_scene() {
+    flush_destroys();
+    for (GameObject* root : std::vector<GameObject*>(roots_)) {
+        if (!root->keep_on_load_) free_object(*root);
+    }
+    flush_destroys();
+}
+
+// ---- lookups ----
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+    auto it = by_tag_.find(std::string(tag));
+    if (it == by_tag_.end()) return nullptr;
+    for (GameObject* go : it->second) {
+        if (go->active_in_hierarchy_) return go;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = by_tag_.find(std::string(tag));
+    if (it == by_tag_.end()) return out;
+    for (GameObject* go : it->second) {
+        if (go->active_in_hierarchy_) out.push_back(go);
+    }
+    return out;
+}
+
+GameObject* World::find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    if (path.find('/') == std::string_view::npos) {
+        GameObject* found = nullptr;
+        visit([&](GameObject& go) {
+            if (go.name == path) found = &go;
+            return found == nullptr;
+        }, false);
+        return found;
+    }
+    std::string_view first = path.substr(0, path.find('/'));
+    std::string_view rest = path.substr(path.find('/') + 1);
+    for (GameObject* root : roots_) {
+        if (root->name != first) continue;
+        if (Transform* t = root->transform().find(rest)) return &t->game_object();
+    }
+    return nullptr;
+}
+
+void World::visit(const std::function<bool(GameObject&)>& fn, bool include_inactive) const {
+    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (!include_inactive && !go->active_in_hierarchy_) continue;
+        if (!fn(*go)) return;
+        const auto& kids = go->transform_->children_;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+    }
+}
+
+void World::report_error(const Component* c, std::string_view where, std::string_view what) {
+    std::string line;
+    if (c) line = c->game_object().path() + ": " + std::string(c->type_name()) + "." + std::string(where) + ": ";
+    else line = std::string(where) + ": ";
+    line += what;
+    log_.error(std::move(line));
+}
+
+}  // namespace qx

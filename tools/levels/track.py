@@ -1,0 +1,154 @@
+"""Track laying for level scenes: a turtle that places the shared track, switch and buffer-stop
+prefabs end to end, so that loops close and branches meet where the geometry says.
+
+Poses are (x, z, heading) on the ground plane; heading is the yaw in degrees, 0 along +z and 90
+along +x, as the engine's rotations read. Every piece starts where the previous one ended.
+"""
+import math
+
+# The arms of the shared switch prefabs, as their prefab files lay them out.
+SWITCH2_STRAIGHT = 10.0
+SWITCH2_BRANCH = (30.0, -30.0)  # radius, angle: the branch leaves to the left
+SWITCH3_STRAIGHT = 10.0
+SWITCH3_LEFT = (25.0, -35.0)
+SWITCH3_RIGHT = (25.0, 35.0)
+
+
+def _r(v):
+    return round(v, 4) + 0.0  # no "-0.0" in the files
+
+
+class Pose:
+    __slots__ = ("x", "z", "heading")
+
+    def __init__(self, x=0.0, z=0.0, heading=0.0):
+        self.x, self.z, self.heading = float(x), float(z), float(heading) % 360.0
+
+    def forward(self):
+        h = math.radians(self.heading)
+        return math.sin(h), math.cos(h)
+
+    def right(self):
+        h = math.radians(self.heading)
+        return math.cos(h), -math.sin(h)
+
+    def moved(self, ahead, across=0.0, turn=0.0):
+        """The pose `ahead` metres forward and `across` metres to the right, turned by `turn`."""
+        fx, fz = self.forward()
+        rx, rz = self.right()
+        return Pose(self.x + fx * ahead + rx * across, self.z + fz * ahead + rz * across,
+                    self.heading + turn)
+
+    def after_arc(self, radius, angle):
+        a = math.radians(abs(angle))
+        side = 1.0 if angle > 0 else -1.0
+        return self.moved(radius * math.sin(a), side * radius * (1 - math.cos(a)), angle)
+
+    def reversed(self):
+        return Pose(self.x, self.z, self.heading + 180.0)
+
+    def close_to(self, other, tol=1e-3):
+        dh = (self.heading - other.heading + 180.0) % 360.0 - 180.0
+        return abs(self.x - other.x) < tol and abs(self.z - other.z) < tol and abs(dh) < 1e-2
+
+    def position(self, y=0.0):
+        return [_r(self.x), _r(y), _r(self.z)]
+
+    def rotation(self):
+        h = self.heading if self.heading <= 180.0 else self.heading - 360.0
+        return [0, _r(h), 0]
+
+    def __repr__(self):
+        return f"Pose({self.x:.3f}, {self.z:.3f}, {self.heading:.2f})"
+
+
+class Layout:
+    """Collects the pieces of one network; `objects()` gives them as scene objects."""
+
+    def __init__(self, name="Tracks"):
+        self.name = name
+        self.pieces = []
+        self._count = {}
+
+    def _name(self, base):
+        n = self._count.get(base, 0)
+        self._count[base] = n + 1
+        return f"{base}{n}"
+
+    def add(self, obj):
+        self.pieces.append(obj)
+        return obj
+
+    def turtle(self, pose, prefix="Track"):
+        return Turtle(self, pose, prefix)
+
+    def objects(self):
+        return {"name": self.name, "children": self.pieces}
+
+
+class Turtle:
+    def __init__(self, layout, pose, prefix="Track"):
+        self.layout, self.pose, self.prefix = layout, pose, prefix
+
+    def _track(self, sets):
+        return self.layout.add({"name": self.layout._name(self.prefix), "prefab": "track",
+                                "position": self.pose.position(), "rotation": self.pose.rotation(),
+                                "set": sets})
+
+    def straight(self, length):
+        if length > 1e-6:
+            self._track({":Rail.length": _r(length)})
+            self.pose = self.pose.moved(length)
+        return self
+
+    def arc(self, radius, angle):
+        """Turns right for a positive angle, left for a negative one."""
+        self._track({":Rail.length": 0, ":Rail.radius": _r(radius), ":Rail.angle": _r(angle)})
+        self.pose = self.pose.after_arc(radius, angle)
+        return self
+
+    def buffer_stop(self, name=None):
+        self.layout.add({"name": name or self.layout._name("BufferStop"), "prefab": "buffer_stop",
+                         "position": self.pose.position(), "rotation": self.pose.rotation()})
+        return self
+
+    def switch2(self, name, mirror=False, onoff1=None, extra_children=()):
+        """A two-way switch facing the way of travel. Returns (straight, branch) turtles; the
+        branch leaves to the left, or to the right when mirrored."""
+        radius, angle = SWITCH2_BRANCH
+        if mirror:
+            angle = -angle
+        obj = {"name": name, "prefab": "switch2", "position": self.pose.position(),
+               "rotation": self.pose.rotation(), "set": {}}
+        if mirror:
+            obj["set"]["Arm2:Rail.angle"] = angle
+        if onoff1 is not None:
+            obj["set"][":AnimatedSwitch2way.onoff1"] = onoff1
+        if not obj["set"]:
+            del obj["set"]
+        if extra_children:
+            obj["children"] = list(extra_children)
+        self.layout.add(obj)
+        straight = Turtle(self.layout, self.pose.moved(SWITCH2_STRAIGHT), self.prefix)
+        branch = Turtle(self.layout, self.pose.after_arc(radius, angle), self.prefix)
+        return straight, branch
+
+    def switch3(self, name, onoff1=None):
+        """A three-way switch: returns (left, straight, right) turtles."""
+        obj = {"name": name, "prefab": "switch3", "position": self.pose.position(),
+               "rotation": self.pose.rotation()}
+        if onoff1 is not None:
+            obj["set"] = {":AnimatedSwitch3way.onoff1": onoff1}
+        self.layout.add(obj)
+        left = Turtle(self.layout, self.pose.after_arc(*SWITCH3_LEFT), self.prefix)
+        straight = Turtle(self.layout, self.pose.moved(SWITCH3_STRAIGHT), self.prefix)
+        right = Turtle(self.layout, self.pose.after_arc(*SWITCH3_RIGHT), self.prefix)
+        return left, straight, right
+
+    def fork(self):
+        return Turtle(self.layout, Pose(self.pose.x, self.pose.z, self.pose.heading), self.prefix)
+
+    def expect(self, pose, what="the loop"):
+        if not self.pose.close_to(pose):
+            raise ValueError(f"{what} does not close: ended at {self.pose}, expected {pose}")
+        return self
