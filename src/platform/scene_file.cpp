@@ -25,6 +25,8 @@ public:
     bool build_next();
     bool building() const { return !tasks_.empty(); }
     GameObject* built() const { return built_; }
+    // The objects the last begin_object made: a prefab instance's are all of the prefab's.
+    std::size_t made() const { return made_; }
     // Fields of the built components, then the overrides: budget of them from cursor on.
     std::size_t field_work() const { return components_.size() + overrides_.size(); }
     bool apply_fields(std::size_t& cursor, std::size_t budget);
@@ -78,6 +80,7 @@ private:
     std::vector<PendingOverride> overrides_;
     std::vector<Task> tasks_;  // children still to build, the next one last
     GameObject* built_ = nullptr;
+    std::size_t made_ = 0;
     std::string error_;
     std::string origin_;
 };
@@ -86,6 +89,14 @@ namespace {
 const std::set<std::string, std::less<>> object_keys = {"name", "tag", "layer", "active", "position", "rotation",
                                                         "scale", "children", "components", "prefab", "set"};
 
+}  // namespace
+
+namespace {
+std::size_t count_objects(const Transform& t) {
+    std::size_t n = 1;
+    for (const Transform* child : t.children()) n += count_objects(*child);
+    return n;
+}
 }  // namespace
 
 GameObject* SceneBuilder::build(const Json& j, Transform* parent, const std::string& where) {
@@ -106,6 +117,7 @@ bool SceneBuilder::build_next() {
 
 GameObject* SceneBuilder::begin_object(const Json& j, Transform* parent, const std::string& where) {
     built_ = nullptr;
+    made_ = 1;
     if (!j.is_object()) return fail(where, "expected an object, got " + json_kind(j)), nullptr;
     for (const auto& [key, value] : j.items()) {
         if (!object_keys.count(key)) return fail(where, key + ": unknown key (expected one of name, tag, layer, active, position, rotation, scale, children, components, prefab, set)"), nullptr;
@@ -125,6 +137,7 @@ GameObject* SceneBuilder::begin_object(const Json& j, Transform* parent, const s
         if (!tmpl) return fail(where, "prefab: " + err), nullptr;
         go = &engine_.world().clone(*tmpl, parent);
         if (!name.empty()) go->name = name;
+        made_ = count_objects(go->transform());
     } else {
         if (name.empty()) return fail(where, "name: every object needs one"), nullptr;
         go = &engine_.create_object(name, parent);
@@ -371,7 +384,7 @@ bool SceneFileLoader::advance(std::size_t budget, std::string& error) {
             }
             if (!built) return error = builder.error(), false;
             ++done_work_;
-            --budget;
+            budget -= std::min(budget, builder.made());
             continue;
         }
         if (!fields_started_) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "platform/engine.hpp"
 #include "platform/asset_file.hpp"
+#include "platform/audio/audio_clip.hpp"
 #include "platform/scene_file.hpp"
 
 namespace qx {
@@ -70,6 +72,56 @@ bool SceneManager::has_scene(std::string_view name) const {
     return scene_list_.index_of(name) >= 0 && std::filesystem::is_regular_file(file_of(name), ec);
 }
 
+namespace {
+
+void collect_texts(const Json& j, std::set<std::string>& texts, std::vector<std::string>& prefabs) {
+    if (j.is_string()) {
+        texts.insert(j.get<std::string>());
+    } else if (j.is_object()) {
+        for (const auto& [key, value] : j.items()) {
+            if (key == "prefab" && value.is_string()) prefabs.push_back(value.get<std::string>());
+            collect_texts(value, texts, prefabs);
+        }
+    } else if (j.is_array()) {
+        for (const Json& v : j) collect_texts(v, texts, prefabs);
+    }
+}
+
+// What a worker does for a scene load, touching nothing of the engine: reads the scene file and
+// makes the sounds that it or the prefabs it names mention and that are not made yet (a name
+// given as text anywhere counts: a sound made early costs nothing later). A broken prefab or
+// recipe file is left for the build, which reports it as a direct load would.
+SceneLoadOperation::Read read_scene(const std::string& file, const std::string& assets_dir,
+                                    const std::set<std::string, std::less<>>& made) {
+    SceneLoadOperation::Read r;
+    if (!read_json_file(file, r.document, r.error)) return r;
+    std::set<std::string> texts;
+    std::vector<std::string> prefabs;
+    collect_texts(r.document, texts, prefabs);
+    std::set<std::string> read_prefabs;
+    while (!prefabs.empty()) {
+        const std::string name = std::move(prefabs.back());
+        prefabs.pop_back();
+        if (!read_prefabs.insert(name).second || name.find("..") != std::string::npos) continue;
+        Json prefab;
+        std::string ignored;
+        if (read_json_file(assets_dir + "/prefabs/" + name + ".json", prefab, ignored)) collect_texts(prefab, texts, prefabs);
+    }
+    Json recipes;
+    std::string ignored;
+    if (!read_json_file(assets_dir + "/sounds/sounds.json", recipes, ignored) || !recipes.is_object()) return r;
+    std::vector<std::pair<std::string, SoundRecipe>> wanted;
+    for (const auto& [name, value] : recipes.items()) {
+        SoundRecipe recipe;
+        if (!parse_sound_recipe(name, value, recipe, ignored)) return r;  // the library refuses the whole file
+        if (texts.count(name) && !made.count(name)) wanted.emplace_back(name, std::move(recipe));
+    }
+    for (const auto& [name, recipe] : wanted) r.sounds.emplace_back(name, synthesise(recipe));
+    return r;
+}
+
+}  // namespace
+
 std::shared_ptr<SceneLoadOperation> SceneManager::load_scene_async(std::string_view name) {
     auto op = std::make_shared<SceneLoadOperation>();
     op->scene_ = std::string(name);
@@ -79,12 +131,12 @@ std::shared_ptr<SceneLoadOperation> SceneManager::load_scene_async(std::string_v
         fail(*op, error);
         return op;
     }
-    // Reading and parsing touch nothing of the engine: a worker does them while frames go on.
-    op->reading_ = std::async(std::launch::async, [file = op->file_] {
-        SceneLoadOperation::Read r;
-        read_json_file(file, r.document, r.error);
-        return r;
-    });
+    AudioLibrary& audio = engine_.system<AudioLibrary>();
+    std::set<std::string, std::less<>> made;
+    for (const std::string& name : audio.names()) {
+        if (audio.made(name)) made.insert(name);
+    }
+    op->reading_ = std::async(std::launch::async, read_scene, op->file_, assets_dir_, std::move(made));
     loads_.push_back(op);
     return op;
 }
@@ -104,9 +156,12 @@ void SceneManager::advance_loads() {
         if (op->done_) continue;
         std::string error;
         if (op->reading_.valid()) {
-            // The first frame after the start waits for the worker, so that every run builds the
-            // scene over the same frames whatever the machine's speed.
+            if (++op->frames_ < async_reading_frames) continue;
             SceneLoadOperation::Read read = op->reading_.get();
+            AudioLibrary& audio = engine_.system<AudioLibrary>();
+            for (auto& [name, samples] : read.sounds) {
+                if (!audio.made(name)) audio.add(AudioClip{name, std::move(samples)});
+            }
             if (!read.error.empty()) {
                 fail(*op, read.error);
                 continue;

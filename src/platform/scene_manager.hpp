@@ -55,14 +55,18 @@ public:
     const std::string& error() const { return error_; }
     const std::string& scene() const { return scene_; }
 
-private:
-    friend class SceneManager;
+    // What the worker hands over.
     struct Read {
         nlohmann::json document;
         std::string error;
+        std::vector<std::pair<std::string, std::vector<std::int16_t>>> sounds;  // made ahead
     };
+
+private:
+    friend class SceneManager;
     std::string scene_;
     std::string file_;
+    int frames_ = 0;
     float progress_ = 0;
     bool done_ = false;
     std::string error_;
@@ -75,6 +79,9 @@ public:
     // Objects and component fields an asynchronous load builds each frame, a few milliseconds'
     // work on a phone.
     static constexpr std::size_t async_work_per_frame = 200;
+    // The frames a worker has to read the scene, the prefabs it names and make its sounds; the
+    // last waits for it, so that every run builds the scene over the same frames.
+    static constexpr int async_reading_frames = 3;
 
     ~SceneManager();
     SceneManager(Engine& engine, World& world, Systems& systems, Log& log, Time& time, std::string assets_dir);

@@ -43,10 +43,6 @@ protected:
         return *go.get_component<Menu2019_2>();
     }
     float content_y() const { return menu->ContentHolder->local_position().y; }
-    std::string after_frames(int n) {
-        frames(n);
-        return engine.scene_name();
-    }
 
     Menu2019_2* menu = nullptr;
 };
@@ -123,8 +119,7 @@ TEST_F(LevelSelect, TappingALevelStoresTheListBeforeTheLoadingScreenAndScrollsIt
     menu->Level<7>();
     EXPECT_FLOAT_EQ(prefs().get_float(keys::QuorlexContentHolderPosition), 320);
     EXPECT_EQ(SceneLoaderAsync::Instance()->gameSceneName, "Scene7");
-    EXPECT_EQ(after_frames(1), "Loading");
-    EXPECT_EQ(after_frames(2), "Scene7") << "built behind the loading screen, then run";
+    EXPECT_EQ(scenes_in_a_second(), (std::vector<std::string>{"Menu", "Loading", "Scene7"}));
 }
 
 TEST_F(LevelSelect, TheTappedLevelScrollsToItsPlace) {
@@ -157,10 +152,10 @@ TEST_F(LevelSelect, EveryBuiltLevelStartsOnAFreshStoreAndAMissingOneSaysSo) {
         open_menu();
         c.tap(*menu);
         if (c.scene) {
-            EXPECT_EQ(after_frames(3), c.scene);
+            EXPECT_EQ(scenes_in_a_second().back(), c.scene);
         } else {
             EXPECT_TRUE(menu->levelNotBuilt->active_self());
-            EXPECT_EQ(after_frames(2), "Menu");
+            EXPECT_EQ(scenes_in_a_second(), std::vector<std::string>{"Menu"});
         }
     }
     EXPECT_EQ(errors(), 0u);
@@ -244,13 +239,11 @@ TEST_F(FirstForm, ButtonsNumberedOneToTwentyStartTheirScenes) {
     for (int level = 4; level <= Menu2019::level_count; ++level) EXPECT_TRUE(m.unlocked(level)) << level;
     EXPECT_FALSE(m.unlocked(21));
     m.Level<20>();
-    frames(3);
-    EXPECT_EQ(engine.scene_name(), "Scene20");
+    EXPECT_EQ(scenes_in_a_second().back(), "Scene20");
 
     ASSERT_TRUE(engine.load_scene_now("Menu"));
     open_menu(false).Level<1>();
-    frames(2);
-    EXPECT_EQ(engine.scene_name(), "Menu") << "a level the scene leaves closed does not start";
+    EXPECT_EQ(scenes_in_a_second(), std::vector<std::string>{"Menu"}) << "a level the scene leaves closed does not start";
 }
 
 }  // namespace

@@ -38,6 +38,15 @@ protected:
     void frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) engine.tick(dt);
     }
+    // The scenes that ran one after another over a second of frames, the running one first.
+    std::vector<std::string> scenes_in_a_second() {
+        std::vector<std::string> seen{engine.scene_name()};
+        for (int i = 0; i < 60; ++i) {
+            frames(1);
+            if (engine.scene_name() != seen.back()) seen.push_back(engine.scene_name());
+        }
+        return seen;
+    }
     GameObject& object(std::string name, Transform* parent = nullptr) {
         return engine.create_object(std::move(name), parent);
     }

@@ -23,15 +23,6 @@ class Loading : public testing::MenuWorld {
 protected:
     Loading() { EXPECT_TRUE(engine.load_scene_now("Menu")); }
     SceneLoaderAsync& loader() { return *SceneLoaderAsync::Instance(); }
-    // The scene after each of n frames.
-    std::vector<std::string> scenes_over(int n) {
-        std::vector<std::string> seen;
-        for (int i = 0; i < n; ++i) {
-            frames(1);
-            seen.push_back(engine.scene_name());
-        }
-        return seen;
-    }
 };
 
 TEST_F(Loading, TheBarReachesHundredExactlyWhenTheLevelIsReady) {
@@ -44,7 +35,7 @@ TEST_F(Loading, TheBarReachesHundredExactlyWhenTheLevelIsReady) {
 TEST_F(Loading, ALevelComesBehindTheLoadingScreenAndTheLoaderStays) {
     loader().gameSceneName = "Scene7";
     loader().LoadScene();
-    EXPECT_EQ(scenes_over(3), (std::vector<std::string>{"Loading", "Loading", "Scene7"}));
+    EXPECT_EQ(scenes_in_a_second(), (std::vector<std::string>{"Menu", "Loading", "Scene7"}));
     EXPECT_FLOAT_EQ(loader().LoadingProgress(), 100);
     EXPECT_NE(engine.find("(singleton) SceneLoaderAsync"), nullptr);
     EXPECT_NE(engine.find("Scene7Marker"), nullptr);
@@ -74,7 +65,7 @@ TEST_F(Loading, ALevelThatIsNotThereLeavesThePlayerWhereTheyAre) {
         engine.log().clear();
         loader().gameSceneName = missing;
         loader().LoadScene();
-        EXPECT_EQ(scenes_over(3), (std::vector<std::string>{"Menu", "Menu", "Menu"})) << missing;
+        EXPECT_EQ(scenes_in_a_second(), std::vector<std::string>{"Menu"}) << missing;
         EXPECT_EQ(errors(), 1u) << missing;
     }
     std::shared_ptr<SceneLoadOperation> load = engine.load_scene_async("Scene99");
@@ -220,12 +211,14 @@ TEST_F(Loading, TheSmallMenusLoadTheirScenes) {
         {[&] { title.Settings(); }, {"Settings"}},
         {[&] { title.Play(); }, {"Menu"}},
         {[&] { back.ReturnToMenuScript(); }, {"Menu"}},
-        {[&] { minimal.Play(); }, {"Loading", "Loading", "Scene1"}},
+        {[&] { minimal.Play(); }, {"Loading", "Scene1"}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(engine.load_scene_now("Game"));
         c.press();
-        EXPECT_EQ(scenes_over(static_cast<int>(c.scenes.size())), c.scenes);
+        std::vector<std::string> seen = scenes_in_a_second();
+        seen.erase(seen.begin());  // the level the press came from
+        EXPECT_EQ(seen, c.scenes);
     }
     title.Quit();
     EXPECT_TRUE(engine.app().quit_requested());
