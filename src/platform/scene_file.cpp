@@ -89,14 +89,24 @@ namespace {
 const std::set<std::string, std::less<>> object_keys = {"name", "tag", "layer", "active", "position", "rotation",
                                                         "scale", "children", "components", "prefab", "set"};
 
-}  // namespace
-
-namespace {
 std::size_t count_objects(const Transform& t) {
     std::size_t n = 1;
     for (const Transform* child : t.children()) n += count_objects(*child);
     return n;
 }
+
+// A scene's work for its progress: one unit per object and one per component.
+std::size_t count_work(const Json& objects) {
+    std::size_t n = 0;
+    for (const Json& o : objects) {
+        if (!o.is_object()) continue;
+        ++n;
+        if (auto it = o.find("components"); it != o.end() && it->is_array()) n += it->size();
+        if (auto it = o.find("children"); it != o.end() && it->is_array()) n += count_work(*it);
+    }
+    return n;
+}
+
 }  // namespace
 
 GameObject* SceneBuilder::build(const Json& j, Transform* parent, const std::string& where) {
@@ -316,22 +326,6 @@ bool SceneFileLoader::stage_text(const std::string& text, const std::string& nam
     Json j;
     return parse_json_text(text, name, j, error) && begin(std::move(j), name, error) && advance(SIZE_MAX, error);
 }
-
-namespace {
-
-// One unit per object and one per component, which is what building them costs.
-std::size_t count_work(const Json& objects) {
-    std::size_t n = 0;
-    for (const Json& o : objects) {
-        if (!o.is_object()) continue;
-        ++n;
-        if (auto it = o.find("components"); it != o.end() && it->is_array()) n += it->size();
-        if (auto it = o.find("children"); it != o.end() && it->is_array()) n += count_work(*it);
-    }
-    return n;
-}
-
-}  // namespace
 
 bool SceneFileLoader::begin(Json document, const std::string& file, std::string& error) {
     doc_ = std::move(document);

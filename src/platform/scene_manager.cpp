@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/engine.hpp"
 #include "platform/asset_file.hpp"
 #include "platform/audio/audio_clip.hpp"
+#include "platform/engine.hpp"
 #include "platform/scene_file.hpp"
 
 namespace qx {
@@ -133,8 +133,8 @@ std::shared_ptr<SceneLoadOperation> SceneManager::load_scene_async(std::string_v
     }
     AudioLibrary& audio = engine_.system<AudioLibrary>();
     std::set<std::string, std::less<>> made;
-    for (const std::string& name : audio.names()) {
-        if (audio.made(name)) made.insert(name);
+    for (const std::string& clip : audio.names()) {
+        if (audio.made(clip)) made.insert(clip);
     }
     op->reading_ = std::async(std::launch::async, read_scene, op->file_, assets_dir_, std::move(made));
     loads_.push_back(op);
