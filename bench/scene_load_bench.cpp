@@ -8,11 +8,21 @@
 #include <memory>
 #include <thread>
 
+#include <time.h>
+
 #include "app/game_types.hpp"
 #include "platform/engine.hpp"
 #include "platform/scene_manager.hpp"
 
 namespace {
+
+// This thread's processor time: a frame's own work, without the waits for the worker or the
+// pauses other programs on a shared machine cause.
+double thread_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 qx::EngineOptions options() {
     qx::EngineOptions o;
@@ -27,7 +37,7 @@ void BM_SceneLoadAsync(benchmark::State& state) {
     qx::register_game_types();
     const char* scene = scenes[state.range(0)];
     state.SetLabel(scene);
-    double longest_ms = 0, worst_ms = 0, total_ms = 0, frames = 0;
+    double longest_ms = 0, worst_ms = 0, longest_work_ms = 0, total_ms = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<qx::Engine>(options());
@@ -39,7 +49,9 @@ void BM_SceneLoadAsync(benchmark::State& state) {
         double longest = 0;
         while (!load->is_done()) {
             const auto t0 = clock::now();
+            const double work0 = thread_ms();
             engine->tick(1 / 60.0f);
+            longest_work_ms = std::max(longest_work_ms, thread_ms() - work0);
             longest = std::max(longest, std::chrono::duration<double, std::milli>(clock::now() - t0).count());
             ++n;
             // At 60 frames a second, as on the device: the worker reads while a frame waits for
@@ -59,6 +71,7 @@ void BM_SceneLoadAsync(benchmark::State& state) {
     // adds its own pauses to the worst).
     state.counters["longest_frame_ms"] = longest_ms / static_cast<double>(state.iterations());
     state.counters["worst_frame_ms"] = worst_ms;
+    state.counters["longest_frame_work_ms"] = longest_work_ms;
     state.counters["total_ms"] = total_ms / static_cast<double>(state.iterations());
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
 }

@@ -81,7 +81,7 @@ public:
     static constexpr std::size_t async_work_per_frame = 200;
     // The frames a worker has to read the scene, the prefabs it names and make its sounds; the
     // last waits for it, so that every run builds the scene over the same frames.
-    static constexpr int async_reading_frames = 3;
+    static constexpr int async_reading_frames = 6;
 
     ~SceneManager();
     SceneManager(Engine& engine, World& world, Systems& systems, Log& log, Time& time, std::string assets_dir);

@@ -46,7 +46,7 @@ TEST_F(Loading, ALevelComesBehindTheLoadingScreenAndTheLoaderStays) {
 TEST_F(Loading, HeldBackALoadWaitsAtNineTenthsWhileTheRunningSceneGoesOn) {
     std::shared_ptr<SceneLoadOperation> load = engine.load_scene_async("Scene7");
     load->allow_scene_activation = false;
-    frames(5);
+    frames(SceneManager::async_reading_frames + 5);
     EXPECT_EQ(engine.scene_name(), "Menu");
     EXPECT_NE(engine.find("MenuMarker"), nullptr);
     EXPECT_FLOAT_EQ(load->progress(), 0.9f);
