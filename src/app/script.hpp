@@ -4,7 +4,8 @@
 //   {"at": 3.0, "click": "TrainComplete/BUTTONS/ButtonLeft"}
 //   {"at": 4.0, "slider": "Canvas/Speed", "value": 8}
 //   {"at": 5.0, "key": "Quit"}
-//   {"at": 6.0, "type": "579"}  (into the input field that has the focus)
+//   {"at": 6.0, "tap": [640, 360]}
+//   {"at": 7.0, "type": "579"}  (into the input field that has the focus)
 // "at" counts seconds of simulated real time from the start of the run.
 #include <string>
 #include <vector>
@@ -16,12 +17,13 @@ namespace qx {
 class Engine;
 
 struct ScriptStep {
-    enum class Kind { call, click, slider, key, type };
+    enum class Kind { call, click, slider, key, tap, type };
     double at = 0;
     Kind kind = Kind::call;
     std::string target;  // object path (call: "path:Type.Operation"), key name, or the text typed
     std::vector<Value> args;
     float value = 0;
+    glm::vec2 point{0};  // tap: pixels from the top-left corner
     std::size_t index = 0;  // position in the file, for messages
 };
 
@@ -43,6 +45,7 @@ private:
     std::string name_;
     std::vector<ScriptStep> steps_;
     std::size_t next_ = 0;
+    std::int64_t next_finger_ = std::int64_t(1) << 41;  // apart from the fingers of clicks and devices
 };
 
 }  // namespace qx
