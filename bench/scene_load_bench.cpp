@@ -30,8 +30,9 @@ qx::EngineOptions options() {
     return o;
 }
 
-// The menu has the most objects; the sandbox the most prefab instances.
-const char* const scenes[] = {"Menu", "Sandbox"};
+// The menu has the most objects, the sandbox the most prefab instances, the robot yard a
+// navigation mesh to bake.
+const char* const scenes[] = {"Menu", "Sandbox", "RobotYard"};
 
 void BM_SceneLoadAsync(benchmark::State& state) {
     qx::register_game_types();
@@ -75,7 +76,7 @@ void BM_SceneLoadAsync(benchmark::State& state) {
     state.counters["total_ms"] = total_ms / static_cast<double>(state.iterations());
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SceneLoadAsync)->Unit(benchmark::kMillisecond)->DenseRange(0, 1)->Iterations(20);
+BENCHMARK(BM_SceneLoadAsync)->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(20);
 
 void BM_SceneLoadAtOnce(benchmark::State& state) {
     qx::register_game_types();
@@ -92,6 +93,6 @@ void BM_SceneLoadAtOnce(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SceneLoadAtOnce)->Unit(benchmark::kMillisecond)->DenseRange(0, 1);
+BENCHMARK(BM_SceneLoadAtOnce)->Unit(benchmark::kMillisecond)->DenseRange(0, 2);
 
 }  // namespace
