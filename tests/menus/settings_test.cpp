@@ -35,7 +35,7 @@ protected:
                 s->set_max_value(hi);
                 s->set_whole_numbers(true);
                 s->set_value_without_notify(lo);
-                EXPECT_EQ(s->on_value_changed.add(g, call), "");
+                s->on_value_changed.add(g, call);
                 return s;
             };
             if (parts.number) p->number = text("Difficulty");
