@@ -60,7 +60,7 @@ TEST(AsyncSceneLoads, TheLargestScenesBuiltOverFramesMatchADirectLoad) {
         if (!direct.system<AudioLibrary>().made(name)) continue;
         ++sounds;
         ASSERT_TRUE(made_ahead.made(name)) << name;
-        EXPECT_EQ(made_ahead.find(name)->samples, direct.system<AudioLibrary>().find(name)->samples) << name;
+        EXPECT_EQ(made_ahead.find(name)->samples(), direct.system<AudioLibrary>().find(name)->samples()) << name;
     }
     EXPECT_GT(sounds, 0);
 }
