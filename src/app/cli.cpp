@@ -11,6 +11,7 @@
 #include "app/play.hpp"
 #include "app/script.hpp"
 #include "app/shot.hpp"
+#include "menus/quality.hpp"
 #include "app/game_types.hpp"
 #include "platform/dump.hpp"
 #include "platform/engine.hpp"
@@ -42,11 +43,13 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
     register_game_types();
     EngineOptions eo;
     eo.prefs_path = o.prefs.empty() ? Prefs::default_path() : o.prefs;
+    eo.assets_dir = o.assets;
     eo.seed = o.seed;
     eo.language = o.lang;
     eo.echo_log = true;
     run.engine = std::make_unique<Engine>(eo);
     Engine& engine = *run.engine;
+    apply_stored_quality(engine);
     engine.system<Input>().inject_resize(o.screen_w, o.screen_h);
     if (!engine.load_scene_now(o.scene, &error)) {
         err << "quorlex " << command << ": " << error << "\n";
@@ -140,6 +143,7 @@ int run_cli(int argc, char** argv) {
         cmd->add_option("--lang", o.lang, "Language code overriding the system's");
         cmd->add_option("--screen", screen, "Screen size WxH (default 1280x720)");
         cmd->add_option("--script", o.script, "Input script (JSON list of timed steps)");
+        cmd->add_option("--assets", o.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
     };
 
     SimOptions sim;
@@ -164,10 +168,11 @@ int run_cli(int argc, char** argv) {
     PlayOptions play;
     std::string play_window;
     CLI::App* play_cmd = app.add_subcommand("play", "Play the game in a window");
-    play_cmd->add_option("--scene", play.scene, "Scene to open (default Sandbox)");
+    play_cmd->add_option("--scene", play.scene, "Scene to open (default PreMenu, the title screen)");
     play_cmd->add_option("--prefs", play.prefs, "Preference store file");
     play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");
     play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");
+    play_cmd->add_option("--assets", play.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
 
     if (argc > 1 && argv[1][0] != '-' && !app.get_subcommand_ptr(argv[1])) {
         std::cerr << "quorlex: unknown command \"" << argv[1] << "\" (expected play, sim or shot; see --help)\n";

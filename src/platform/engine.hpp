@@ -25,6 +25,7 @@ namespace qx {
 class Prefs;
 class Registry;
 class SceneList;
+class SceneLoadOperation;
 class SceneManager;
 struct SceneSettings;
 
@@ -124,6 +125,8 @@ public:
     void load_scene(std::string_view name);
     bool load_scene_now(std::string_view name, std::string* error = nullptr);
     bool scene_change_pending() const;
+    std::shared_ptr<SceneLoadOperation> load_scene_async(std::string_view name);
+    bool has_scene(std::string_view name) const;
 
     // ---- named delayed calls (Scheduler) ----
     // arg is the operation's one argument; none (monostate) calls an operation without arguments.
