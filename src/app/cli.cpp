@@ -21,6 +21,7 @@
 #include "app/script.hpp"
 #include "app/shot.hpp"
 #include "app/soak.hpp"
+#include "menus/quality.hpp"
 #include "app/game_types.hpp"
 #include "platform/dump.hpp"
 #include "platform/engine.hpp"
@@ -58,6 +59,7 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
     eo.echo_log = true;
     run.engine = std::make_unique<Engine>(eo);
     Engine& engine = *run.engine;
+    apply_stored_quality(engine);
     engine.system<Input>().inject_resize(o.screen_w, o.screen_h);
     if (!engine.load_scene_now(o.scene, &error)) {
         err << "quorlex " << command << ": " << error << "\n";
@@ -305,7 +307,7 @@ int run_cli(int argc, char** argv) {
     PlayOptions play;
     std::string play_window;
     CLI::App* play_cmd = app.add_subcommand("play", "Play the game in a window");
-    play_cmd->add_option("--scene", play.scene, "Scene to open (default Sandbox)");
+    play_cmd->add_option("--scene", play.scene, "Scene to open (default PreMenu, the title screen)");
     add_assets(play_cmd, play.assets);
     play_cmd->add_option("--prefs", play.prefs, "Preference store file");
     play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");

@@ -20,9 +20,24 @@ public:
     SceneBuilder(Engine& engine, std::string file, GameObject* prefab_root_holder)
         : engine_(engine), file_(std::move(file)), prefab_mode_(prefab_root_holder != nullptr) {}
 
-    // where names the object in messages until it exists.
+    // The object with its children (and theirs) in one go; where names it in messages until it
+    // exists.
     GameObject* build(const Json& j, Transform* parent, const std::string& where);
-    bool apply_fields();
+    // Builds the object alone; its children wait for build_next, one object a call, depth first
+    // in file order. built() is the object even when its own keys failed.
+    GameObject* begin_object(const Json& j, Transform* parent, const std::string& where);
+    bool build_next();
+    bool building() const { return !tasks_.empty(); }
+    GameObject* built() const { return built_; }
+    // The objects the last begin_object made: a prefab instance's are all of the prefab's.
+    std::size_t made() const { return made_; }
+    // Fields of the built components, then the overrides: budget of them from cursor on.
+    std::size_t field_work() const { return components_.size() + overrides_.size(); }
+    bool apply_fields(std::size_t& cursor, std::size_t budget);
+    bool apply_fields() {
+        std::size_t cursor = 0;
+        return apply_fields(cursor, field_work());
+    }
     void set_scene_roots(const std::vector<GameObject*>& roots) {
         for (GameObject* root : roots) scene_roots_[root->name].push_back(&root->transform());
     }
@@ -48,6 +63,13 @@ private:
         std::string key;
         const Json* value;
     };
+    // A child still to build. Its parent's path names it in messages, worked out only then: a
+    // path per child would cost time as deep as the file nests.
+    struct Task {
+        const Json* json;
+        Transform* parent;
+        std::size_t index;  // among its parent's children
+    };
     using Named = std::unordered_map<std::string_view, std::vector<Transform*>>;
 
     bool fail(const std::string& where, const std::string& what) {
@@ -61,6 +83,7 @@ private:
     bool place(GameObject& go, std::string_view key, const Json& value);  // position, rotation or scale
     bool add_components(GameObject& go, const Json& list);
     bool set_field(Component& c, const std::string& field, const Json& value);
+    bool apply_override(const PendingOverride& o);
     // The one object at path below these, or null with error saying why: none, or more than
     // one of a name (a reference must not depend on which of two comes first).
     Transform* find_unique(const Named& top, std::string_view path, std::string_view within, std::string& error);
@@ -74,6 +97,9 @@ private:
     std::unordered_map<const Transform*, Named> children_;  // by name, made when first looked in
     std::vector<PendingComponent> components_;
     std::vector<PendingOverride> overrides_;
+    std::vector<Task> tasks_;  // children still to build, the next one last
+    GameObject* built_ = nullptr;
+    std::size_t made_ = 0;
     std::string error_;
     const Component* origin_component_ = nullptr;
     std::string origin_label_;
@@ -88,40 +114,66 @@ bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 // Settings the scene keeps for its modules are small tables; none nests this deep.
 constexpr std::size_t max_setting_depth = 32;
 
+std::size_t count_objects(const Transform& t) {
+    std::size_t n = 0;
+    std::vector<const Transform*> todo{&t};
+    while (!todo.empty()) {
+        const Transform* at = todo.back();
+        todo.pop_back();
+        ++n;
+        todo.insert(todo.end(), at->children().begin(), at->children().end());
+    }
+    return n;
+}
+
+// A scene's work for its progress: one unit per object and one per component.
+std::size_t count_work(const Json& objects) {
+    std::size_t n = 0;
+    std::vector<const Json*> lists{&objects};
+    while (!lists.empty()) {
+        const Json& list = *lists.back();
+        lists.pop_back();
+        for (const Json& o : list) {
+            if (!o.is_object()) continue;
+            ++n;
+            if (auto it = o.find("components"); it != o.end() && it->is_array()) n += it->size();
+            if (auto it = o.find("children"); it != o.end() && it->is_array()) lists.push_back(&*it);
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 GameObject* SceneBuilder::build(const Json& j, Transform* parent, const std::string& where) {
-    // Depth first in file order, without recursion: a file may nest children as deep as it
-    // likes. Before a child exists its parent's path names it.
-    struct Todo {
-        const Json* json;
-        Transform* parent;
-        std::size_t index;  // among its parent's children; npos for the object asked for
-    };
-    GameObject* first = nullptr;
-    std::vector<Todo> todo{{&j, parent, std::string::npos}};
-    while (!todo.empty()) {
-        const Todo t = todo.back();
-        todo.pop_back();
-        const auto label = [&] {
-            if (t.index == std::string::npos) return where;
-            const Json& c = *t.json;
-            const bool named = c.is_object() && c.contains("name") && c["name"].is_string();
-            return t.parent->game_object().path() + "/" +
-                   (named ? c["name"].get<std::string>() : "children[" + std::to_string(t.index) + "]");
-        };
-        GameObject* go = build_one(*t.json, t.parent, label);
-        if (!go) return nullptr;
-        if (!first) first = go;
-        if (!t.json->contains("children")) continue;
-        const Json& children = (*t.json)["children"];
-        if (!children.is_array()) return fail(*go, "children: expected a list of objects"), nullptr;
-        for (std::size_t i = children.size(); i-- > 0;) todo.push_back({&children[i], &go->transform(), i});
+    GameObject* go = begin_object(j, parent, where);
+    while (go && building()) {
+        if (!build_next()) return nullptr;
     }
-    return first;
+    return go;
+}
+
+bool SceneBuilder::build_next() {
+    const Task task = tasks_.back();
+    tasks_.pop_back();
+    const auto label = [&] {
+        const Json& c = *task.json;
+        const bool named = c.is_object() && c.contains("name") && c["name"].is_string();
+        return task.parent->game_object().path() + "/" +
+               (named ? c["name"].get<std::string>() : "children[" + std::to_string(task.index) + "]");
+    };
+    if (build_one(*task.json, task.parent, label)) return true;
+    tasks_.clear();
+    return false;
+}
+
+GameObject* SceneBuilder::begin_object(const Json& j, Transform* parent, const std::string& where) {
+    return build_one(j, parent, [&] { return where; });
 }
 
 GameObject* SceneBuilder::build_one(const Json& j, Transform* parent, const std::function<std::string()>& where) {
+    built_ = nullptr;
+    made_ = 1;
     if (!j.is_object()) return fail(where(), "expected an object, got " + json_kind(j)), nullptr;
     for (const auto& [key, value] : j.items()) {
         if (!object_keys.count(key)) return fail(where(), key + ": unknown key (expected one of name, tag, layer, active, position, rotation, scale, children, components, prefab, set)"), nullptr;
@@ -141,16 +193,23 @@ GameObject* SceneBuilder::build_one(const Json& j, Transform* parent, const std:
         if (!tmpl) return fail(where(), "prefab: " + err), nullptr;
         go = &engine_.world().clone(*tmpl, parent);
         if (!name.empty()) go->name = name;
+        made_ = count_objects(go->transform());
     } else {
         if (name.empty()) return fail(where(), "name: every object needs one"), nullptr;
         go = &engine_.create_object(name, parent);
     }
+    built_ = go;
     if (!apply_common(*go, j)) return nullptr;
     if (j.contains("components") && !add_components(*go, j["components"])) return nullptr;
     if (j.contains("set")) {
         if (!j["set"].is_object()) return fail(*go, "set: expected an object of \"child/path:Type.field\": value"), nullptr;
         if (!j.contains("prefab")) return fail(*go, "set: only a prefab instance takes overrides"), nullptr;
         for (const auto& [key, value] : j["set"].items()) overrides_.push_back({go, key, &value});
+    }
+    if (j.contains("children")) {
+        const Json& children = j["children"];
+        if (!children.is_array()) return fail(*go, "children: expected a list of objects"), nullptr;
+        for (std::size_t i = children.size(); i-- > 0;) tasks_.push_back({&children[i], &go->transform(), i});
     }
     return go;
 }
@@ -238,44 +297,48 @@ bool SceneBuilder::set_field(Component& c, const std::string& field, const Json&
     return true;
 }
 
-bool SceneBuilder::apply_fields() {
-    for (const PendingComponent& p : components_) {
-        for (const auto& [key, value] : p.json->items()) {
-            if (key == "type") continue;
-            if (!set_field(*p.component, key, value)) return false;
-        }
-    }
-    for (const PendingOverride& o : overrides_) {
-        // "Child/Path:Type.field", the path relative to the instance ("" for the instance itself).
-        auto colon = o.key.rfind(':');
-        auto dot = o.key.find('.', colon == std::string::npos ? 0 : colon);
-        if (colon == std::string::npos || dot == std::string::npos)
-            return fail(*o.instance, "set: \"" + o.key + "\": expected \"child/path:Type.field\"");
-        std::string path = o.key.substr(0, colon);
-        std::string type_name = o.key.substr(colon + 1, dot - colon - 1);
-        std::string field = o.key.substr(dot + 1);
-        std::string error;
-        Transform* t = path.empty() ? &o.instance->transform()
-                                    : find_unique(children_of(o.instance->transform()), path, "below this instance", error);
-        if (!t) return fail(*o.instance, "set: \"" + o.key + "\": " + error);
-        if (type_name == "Transform") {
-            // Places a part of the instance: its local position, rotation or scale.
-            if (field != "position" && field != "rotation" && field != "scale")
-                return fail(*o.instance, "set: \"" + o.key + "\": a Transform takes position, rotation or scale");
-            if (!place(t->game_object(), field, *o.value)) return false;
-            continue;
-        }
-        Component* target = nullptr;
-        for (const auto& c : t->game_object().components()) {
-            if (c->type_info() && c->type_info()->name == type_name) {
-                target = c.get();
-                break;
+bool SceneBuilder::apply_fields(std::size_t& cursor, std::size_t budget) {
+    for (const std::size_t end = std::min(field_work(), cursor + budget); cursor < end; ++cursor) {
+        if (cursor < components_.size()) {
+            const PendingComponent& p = components_[cursor];
+            for (const auto& [key, value] : p.json->items()) {
+                if (key != "type" && !set_field(*p.component, key, value)) return false;
             }
+        } else if (!apply_override(overrides_[cursor - components_.size()])) {
+            return false;
         }
-        if (!target) return fail(*o.instance, "set: \"" + o.key + "\": \"" + t->game_object().path() + "\" has no " + type_name);
-        if (!set_field(*target, field, *o.value)) return false;
     }
     return true;
+}
+
+bool SceneBuilder::apply_override(const PendingOverride& o) {
+    // "Child/Path:Type.field", the path relative to the instance ("" for the instance itself).
+    auto colon = o.key.rfind(':');
+    auto dot = o.key.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || dot == std::string::npos)
+        return fail(*o.instance, "set: \"" + o.key + "\": expected \"child/path:Type.field\"");
+    std::string path = o.key.substr(0, colon);
+    std::string type_name = o.key.substr(colon + 1, dot - colon - 1);
+    std::string field = o.key.substr(dot + 1);
+    std::string error;
+    Transform* t = path.empty() ? &o.instance->transform()
+                                : find_unique(children_of(o.instance->transform()), path, "below this instance", error);
+    if (!t) return fail(*o.instance, "set: \"" + o.key + "\": " + error);
+    if (type_name == "Transform") {
+        // Places a part of the instance: its local position, rotation or scale.
+        if (field != "position" && field != "rotation" && field != "scale")
+            return fail(*o.instance, "set: \"" + o.key + "\": a Transform takes position, rotation or scale");
+        return place(t->game_object(), field, *o.value);
+    }
+    Component* target = nullptr;
+    for (const auto& c : t->game_object().components()) {
+        if (c->type_info() && c->type_info()->name == type_name) {
+            target = c.get();
+            break;
+        }
+    }
+    if (!target) return fail(*o.instance, "set: \"" + o.key + "\": \"" + t->game_object().path() + "\" has no " + type_name);
+    return set_field(*target, field, *o.value);
 }
 
 const SceneBuilder::Named& SceneBuilder::children_of(const Transform& t) {
@@ -339,73 +402,95 @@ SceneFileLoader::~SceneFileLoader() {
     engine_.scenes().roll_back(before_);
 }
 
+void SceneFileLoader::keep_shared_additions() { before_ = engine_.scenes().mark(); }
+
 bool SceneFileLoader::stage(const std::string& file, std::string& error) {
     Json j;
-    return read_json_file(file, j, error) && stage_json(j, file, error);
+    return read_json_file(file, j, error) && begin(std::move(j), file, error) && advance(SIZE_MAX, error);
 }
 
 bool SceneFileLoader::stage_text(const std::string& text, const std::string& name, std::string& error) {
     Json j;
-    return parse_json_text(text, name, j, error) && stage_json(j, name, error);
+    return parse_json_text(text, name, j, error) && begin(std::move(j), name, error) && advance(SIZE_MAX, error);
 }
 
-bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::string& error) {
-    if (!j.is_object()) {
+bool SceneFileLoader::begin(Json document, const std::string& file, std::string& error) {
+    doc_ = std::move(document);
+    if (!doc_.is_object()) {
         error = file + ": expected an object with \"settings\" and \"objects\"";
         return false;
     }
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : doc_.items()) {
         if (key != "settings" && key != "objects") {
             error = file + ": " + key + ": unknown key (expected settings, objects)";
             return false;
         }
     }
-    // Read in place: a copy of a deep document would recurse as deep as it nests.
-    static const Json no_settings = Json::object(), no_objects = Json::array();
-    const Json& settings = j.contains("settings") ? j["settings"] : no_settings;
-    if (!settings.is_object()) {
+    if (!doc_.contains("settings")) doc_["settings"] = Json::object();
+    if (!doc_["settings"].is_object()) {
         error = file + ": settings: expected an object";
         return false;
     }
-    SceneSettings parsed;
-    if (!parse_scene_settings(engine_, settings, parsed, error)) {
+    if (!parse_scene_settings(engine_, doc_["settings"], parsed_settings_, error)) {
         error = file + ": settings: " + error;
         return false;
     }
-    const Json& objects = j.contains("objects") ? j["objects"] : no_objects;
-    if (!objects.is_array()) {
+    if (!doc_.contains("objects")) doc_["objects"] = Json::array();
+    if (!doc_["objects"].is_array()) {
         error = file + ": objects: expected a list";
         return false;
     }
-    SceneBuilder builder(engine_, file, nullptr);
-    std::vector<GameObject*> roots;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const Json& o = objects[i];
-        std::string where = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
-                                                                                         : "objects[" + std::to_string(i) + "]";
-        GameObject* go = builder.build(o, &engine_.world().staging().transform(), where);
-        if (go) staged_.emplace_back(*go);
-        if (!go) {
-            error = builder.error();
-            // The object may be half built: it is the newest below the staging holder.
-            const auto& below = engine_.world().staging().transform().children();
-            if (below.size() > staged_.size()) staged_.emplace_back(below.back()->game_object());
-            return false;
-        }
-        roots.push_back(go);
-    }
-    builder.set_scene_roots(roots);
-    if (!builder.apply_fields()) {
-        error = builder.error();
-        return false;
-    }
-    staged_settings_ = std::move(parsed);
+    builder_ = std::make_unique<SceneBuilder>(engine_, file, nullptr);
+    total_work_ = count_work(doc_["objects"]);
     return true;
+}
+
+bool SceneFileLoader::advance(std::size_t budget, std::string& error) {
+    const Json& objects = doc_["objects"];
+    SceneBuilder& builder = *builder_;
+    while (!ready_ && budget > 0) {
+        if (builder.building() || next_object_ < objects.size()) {
+            bool built = false;
+            if (builder.building()) {
+                built = builder.build_next();
+            } else {
+                const Json& o = objects[next_object_];
+                std::string where = o.is_object() && o.contains("name") && o["name"].is_string()
+                                        ? o["name"].get<std::string>()
+                                        : "objects[" + std::to_string(next_object_) + "]";
+                ++next_object_;
+                built = builder.begin_object(o, &engine_.world().staging().transform(), where) != nullptr;
+                // Kept even when half built, so that a failed load frees it.
+                if (GameObject* go = builder.built()) staged_.emplace_back(*go);
+            }
+            if (!built) return error = builder.error(), false;
+            ++done_work_;
+            budget -= std::min(budget, builder.made());
+            continue;
+        }
+        if (!fields_started_) {
+            std::vector<GameObject*> roots;
+            for (const auto& ref : staged_) roots.push_back(ref.get());
+            builder.set_scene_roots(roots);
+            fields_started_ = true;
+        }
+        const std::size_t before = field_cursor_;
+        if (!builder.apply_fields(field_cursor_, budget)) return error = builder.error(), false;
+        done_work_ += field_cursor_ - before;
+        budget -= field_cursor_ - before;
+        if (field_cursor_ == builder.field_work()) ready_ = true;
+    }
+    return true;
+}
+
+float SceneFileLoader::progress() const {
+    if (ready_) return 1;
+    return total_work_ ? std::min(0.99f, static_cast<float>(done_work_) / static_cast<float>(total_work_)) : 0;
 }
 
 void SceneFileLoader::commit() {
     committed_ = true;
-    engine_.scenes().settings_ = std::move(staged_settings_);
+    engine_.scenes().settings_ = parsed_settings_;
     engine_.systems().each([](EngineSystem& s) { s.scene_settings_loaded(); });
     std::vector<GameObject*> tops;
     for (const auto& ref : staged_) {
