@@ -1,0 +1,492 @@
+#include "app/level_bot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/game_types.hpp"
+#include "foundation/literals.hpp"
+#include "foundation/pref_keys.hpp"
+#include "platform/engine.hpp"
+#include "platform/physics/components.hpp"
+#include "platform/prefs.hpp"
+#include "platform/ui/selectable.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "trains/animated_switch_2way.hpp"
+#include "trains/animated_switch_3way.hpp"
+#include "trains/driver.hpp"
+
+namespace qx {
+
+namespace {
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float cruise = 9;             // the speed control's setting, of 10
+constexpr float horizon = 260;          // metres of track looked ahead
+constexpr float join = 0.75f;           // rail ends this close meet
+constexpr float pickup_reach = 2.5f;    // a pickup this far beside the track is on it
+constexpr float vehicle_reach = 3.0f;
+constexpr float decide_every = 0.2f;    // seconds
+constexpr float warning_time = 4.5f;    // a collision foreseen this far ahead is avoided
+constexpr float fatal_end = 14;         // an open end nearer than this cannot be avoided
+
+// The reflected value of a field of the first component of that type name on go; null when
+// there is none. Pickups and the tally are read this way, as the dump reads them.
+Json field_of(const GameObject& go, std::string_view type, std::string_view field) {
+    for (const auto& c : go.components()) {
+        const TypeInfo* t = c->type_info();
+        if (!t || t->name != type) continue;
+        if (const FieldInfo* f = t->field(field)) return f->to_json(*c);
+    }
+    return nullptr;
+}
+bool has_component(const GameObject& go, std::string_view type) {
+    for (const auto& c : go.components()) {
+        if (c->type_info() && c->type_info()->name == type) return true;
+    }
+    return false;
+}
+
+glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+
+struct Piece {
+    std::vector<glm::vec3> points;  // world
+    GameObject* object = nullptr;
+    int switch_index = -1;  // the switch whose arm it is, or -1
+    int arm = -1;
+};
+
+// A switch the switch button flips: the arms it shows after k taps.
+struct SwitchModel {
+    Component* component = nullptr;
+    bool three_way = false;
+    std::vector<GameObject*> arms;
+
+    bool free() const {
+        return three_way ? static_cast<AnimatedSwitch3way*>(component)->Active
+                         : static_cast<AnimatedSwitch2way*>(component)->Active;
+    }
+    bool shown_after(int arm, int taps) const {
+        bool now = arms[static_cast<std::size_t>(arm)] && arms[static_cast<std::size_t>(arm)]->active_self();
+        if (taps == 0 || !free()) return now;
+        if (!three_way) return taps % 2 ? !now : now;
+        int c = static_cast<AnimatedSwitch3way*>(component)->onoff1;
+        if (c < 0 || c > 3) return now;
+        static constexpr int route[] = {1, 3, 1, 4};
+        int r = route[(c + taps - 1) % 4];
+        return r == 1 ? arm <= 1 : arm == r - 1;
+    }
+};
+
+struct Mover {
+    glm::vec3 position;
+    glm::vec3 velocity;
+};
+
+struct PathEvents {
+    float pickup = inf;       // along the path to the first pickup
+    float end = inf;          // where the track ends
+    bool open_end = false;    // ...without a buffer stop
+    float collision = inf;    // seconds until the nose meets a vehicle
+};
+
+}  // namespace
+
+struct LevelBot::State {
+    std::vector<Piece> pieces;
+    std::vector<SwitchModel> switches;
+    std::vector<glm::vec3> buffer_stops;
+    std::vector<glm::vec3> pickups;
+    std::vector<Mover> vehicles;
+    std::unordered_map<const GameObject*, glm::vec3> last_seen;
+    float seen_at = -1;
+
+    Driver* driver = nullptr;
+    double next_decision = 0.5;
+    int pending_taps = 0;
+    double tap_ready = 0;
+    bool started = false;
+    float chosen_speed = 0;
+    double field_ready = 0;
+};
+
+LevelBot::LevelBot(Engine& engine) : engine_(engine), state_(std::make_unique<State>()) {}
+LevelBot::~LevelBot() = default;
+
+namespace {
+
+// The button whose click calls an operation of that name, when it can be tapped.
+GameObject* control_calling(Engine& engine, std::string_view operation, std::string_view not_operation = {}) {
+    GameObject* found = nullptr;
+    engine.visit([&](GameObject& go) {
+        Button* b = go.get_component<Button>();
+        if (!b || !b->is_interactable()) return true;
+        bool calls = false, excluded = false;
+        for (const EventBinding& e : b->on_click.bindings()) {
+            auto dot = e.call.rfind('.');
+            std::string_view op = std::string_view(e.call).substr(dot == std::string::npos ? 0 : dot + 1);
+            calls |= op == operation;
+            excluded |= !not_operation.empty() && op == not_operation;
+        }
+        if (calls && !excluded) found = &go;
+        return found == nullptr;
+    }, false);
+    return found;
+}
+
+Slider* speed_control(Engine& engine) {
+    Slider* found = nullptr;
+    engine.visit([&](GameObject& go) {
+        Slider* s = go.get_component<Slider>();
+        if (!s || !s->is_interactable()) return true;
+        for (const EventBinding& e : s->on_value_changed.bindings()) {
+            if (e.call.ends_with(".SpeedSlider")) found = s;
+        }
+        return found == nullptr;
+    }, false);
+    return found;
+}
+
+void point_segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float& t, float& dist) {
+    glm::vec2 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0;
+    dist = glm::length(p - (a + ab * t));
+}
+
+class Tracer {
+public:
+    Tracer(const LevelBot::State& s, int taps) : s_(s), taps_(taps) {
+        live_.resize(s.pieces.size());
+        for (std::size_t i = 0; i < s.pieces.size(); ++i) {
+            const Piece& p = s.pieces[i];
+            if (p.switch_index < 0) {
+                live_[i] = p.object->active_in_hierarchy();
+            } else {
+                Transform* parent = p.object->transform().parent();
+                bool around = !parent || parent->game_object().active_in_hierarchy();
+                live_[i] = around && s.switches[static_cast<std::size_t>(p.switch_index)].shown_after(p.arm, taps);
+            }
+        }
+    }
+
+    // Follows the live track from position along direction. speed is the nose's speed along the
+    // path (negative: backing away from it), for foreseeing collisions.
+    PathEvents trace(glm::vec3 position, glm::vec3 direction, float speed, bool look_for_pickups) const {
+        PathEvents ev;
+        int piece = -1, vertex = 0, step = 1;
+        glm::vec3 q{};
+        {
+            float best = 2.5f;
+            for (std::size_t i = 0; i < s_.pieces.size(); ++i) {
+                if (!live_[i]) continue;
+                const auto& pts = s_.pieces[i].points;
+                for (std::size_t j = 0; j + 1 < pts.size(); ++j) {
+                    float t, d;
+                    point_segment(flat(position), flat(pts[j]), flat(pts[j + 1]), t, d);
+                    glm::vec3 seg = pts[j + 1] - pts[j];
+                    float align = std::fabs(glm::dot(glm::normalize(flat(seg)), glm::normalize(flat(direction))));
+                    float score = d + (1 - align) * 2;
+                    if (score < best) {
+                        best = score;
+                        piece = static_cast<int>(i);
+                        step = glm::dot(flat(seg), flat(direction)) >= 0 ? 1 : -1;
+                        vertex = step > 0 ? static_cast<int>(j) : static_cast<int>(j) + 1;
+                        q = pts[j] + seg * t;
+                    }
+                }
+            }
+        }
+        if (piece < 0) {
+            ev.end = 0;
+            ev.open_end = true;
+            return ev;
+        }
+        float along = 0;
+        glm::vec3 last_dir = direction;
+        while (along < horizon) {
+            const auto& pts = s_.pieces[static_cast<std::size_t>(piece)].points;
+            int next = vertex + step;
+            glm::vec3 v = pts[static_cast<std::size_t>(next)];
+            glm::vec3 seg = v - q;
+            float len = glm::length(flat(seg));
+            if (len > 1e-4f) {
+                look_at_segment(q, v, along, speed, look_for_pickups, ev);
+                last_dir = seg / len;
+                along += len;
+            }
+            q = v;
+            vertex = next;
+            if (vertex != 0 && vertex != static_cast<int>(pts.size()) - 1) continue;
+            // The end of this piece: the live piece that goes on from here, if any.
+            int best = -1, best_vertex = 0, best_step = 1;
+            float best_align = 0.5f;
+            for (std::size_t i = 0; i < s_.pieces.size(); ++i) {
+                if (!live_[i] || static_cast<int>(i) == piece) continue;
+                const auto& o = s_.pieces[i].points;
+                for (int endpoint : {0, static_cast<int>(o.size()) - 1}) {
+                    if (glm::length(o[static_cast<std::size_t>(endpoint)] - q) > join) continue;
+                    int inward = endpoint == 0 ? 1 : -1;
+                    glm::vec3 out = o[static_cast<std::size_t>(endpoint + inward)] - o[static_cast<std::size_t>(endpoint)];
+                    float align = glm::dot(glm::normalize(flat(out)), glm::normalize(flat(last_dir)));
+                    if (align > best_align) {
+                        best_align = align;
+                        best = static_cast<int>(i);
+                        best_vertex = endpoint;
+                        best_step = inward;
+                    }
+                }
+            }
+            if (best < 0) {
+                ev.end = along;
+                ev.open_end = true;
+                for (glm::vec3 b : s_.buffer_stops) {
+                    if (glm::length(flat(b - q)) < 6) ev.open_end = false;
+                }
+                return ev;
+            }
+            piece = best;
+            vertex = best_vertex;
+            step = best_step;
+        }
+        return ev;
+    }
+
+private:
+    void look_at_segment(glm::vec3 a, glm::vec3 b, float along, float speed, bool pickups, PathEvents& ev) const {
+        float len = glm::length(flat(b - a));
+        glm::vec2 dir = flat(b - a) / len;
+        if (pickups) {
+            for (glm::vec3 p : s_.pickups) {
+                float t, d;
+                point_segment(flat(p), flat(a), flat(b), t, d);
+                if (d < pickup_reach && std::fabs(p.y - a.y) < 4) ev.pickup = std::min(ev.pickup, along + t * len);
+            }
+        }
+        if (along > horizon * 0.5f) return;
+        for (const Mover& m : s_.vehicles) {
+            // Where the vehicle will be over the next seconds, against where the nose will be.
+            for (float time = 0; time <= warning_time; time += 0.5f) {
+                glm::vec3 at = m.position + m.velocity * time;
+                float t, d;
+                point_segment(flat(at), flat(a), flat(b), t, d);
+                if (d > vehicle_reach || std::fabs(at.y - a.y) > 4) continue;
+                float gap = along + t * len - speed * time;
+                float closing = speed - glm::dot(flat(m.velocity), dir);
+                if ((gap < 6 && gap > -3 && closing > -0.5f) || (along + t * len < 8 && closing > 0.3f)) {
+                    ev.collision = std::min(ev.collision, time);
+                    break;
+                }
+            }
+        }
+    }
+
+    const LevelBot::State& s_;
+    int taps_;
+    std::vector<bool> live_;
+};
+
+}  // namespace
+
+void LevelBot::step() {
+    State& s = *state_;
+    const double now = engine_.time().real_since_startup();
+    if (!s.driver) {
+        GameObject* loco = engine_.find_with_tag(tags::GoodTrain);
+        s.driver = loco ? loco->get_component<Driver>() : nullptr;
+        if (!s.driver) return;
+        // The track: every rail but roads, and the switches whose arms the button flips.
+        std::unordered_map<const GameObject*, std::pair<int, int>> arm_of;
+        for (auto* sw : engine_.find_objects_of_type<AnimatedSwitch2way>()) {
+            s.switches.push_back({sw, false, {sw->Arm1.get(), sw->Arm2.get()}});
+        }
+        for (auto* sw : engine_.find_objects_of_type<AnimatedSwitch3way>()) {
+            s.switches.push_back({sw, true, {sw->Arm1.get(), sw->Arm2.get(), sw->Arm3.get(), sw->Arm4.get()}});
+        }
+        for (std::size_t i = 0; i < s.switches.size(); ++i) {
+            for (std::size_t a = 0; a < s.switches[i].arms.size(); ++a) {
+                if (s.switches[i].arms[a]) arm_of[s.switches[i].arms[a]] = {static_cast<int>(i), static_cast<int>(a)};
+            }
+        }
+        engine_.visit([&](GameObject& go) {
+            for (Rail* r : go.get_components<Rail>()) {
+                if (r->visual == "road") continue;
+                Piece p;
+                p.object = &go;
+                if (auto it = arm_of.find(&go); it != arm_of.end()) std::tie(p.switch_index, p.arm) = it->second;
+                for (glm::vec3 v : r->local_points()) p.points.push_back(go.transform().transform_point(v));
+                if (p.points.size() >= 2) s.pieces.push_back(std::move(p));
+            }
+            if (has_component(go, "BufferStop")) s.buffer_stops.push_back(go.transform().position());
+            return true;
+        }, true);
+    }
+    Driver& driver = *s.driver;
+    if (driver.FinishUpBool) return;
+
+    if (!s.started) {
+        if (GameObject* play = control_calling(engine_, "GogoStart")) {
+            ui_click(engine_, play->path());
+            s.started = true;
+            s.tap_ready = now + 0.3;
+            s.next_decision = now + 0.5;
+        }
+        return;
+    }
+    if (s.pending_taps > 0) {
+        if (now < s.tap_ready) return;
+        if (GameObject* b = control_calling(engine_, "Switcher", "GogoStart")) ui_click(engine_, b->path());
+        --s.pending_taps;
+        s.tap_ready = now + 0.1;
+        s.next_decision = now + 0.15;
+        return;
+    }
+    if (now < s.next_decision) return;
+    s.next_decision = now + decide_every;
+
+    // What the scene shows now.
+    const float t_now = static_cast<float>(now);
+    const float dt_seen = s.seen_at < 0 ? 0 : t_now - s.seen_at;
+    s.pickups.clear();
+    engine_.visit([&](GameObject& go) {
+        if (has_component(go, "StarContact") && field_of(go, "StarContact", "Lift") != Json(true))
+            s.pickups.push_back(go.transform().position());
+        return true;
+    }, false);
+    s.vehicles.clear();
+    std::unordered_map<const GameObject*, glm::vec3> seen;
+    for (std::string_view tag : {tags::DeathTrain, tags::DeathWagon, tags::DeathWagon_first, tags::DeathCar}) {
+        for (GameObject* go : engine_.find_all_with_tag(tag)) {
+            glm::vec3 p = go->transform().position();
+            glm::vec3 v{0};
+            if (auto it = s.last_seen.find(go); it != s.last_seen.end() && dt_seen > 0) v = (p - it->second) / dt_seen;
+            seen[go] = p;
+            s.vehicles.push_back({p, v});
+        }
+    }
+    s.last_seen = std::move(seen);
+    s.seen_at = t_now;
+
+    Transform& loco = driver.transform();
+    const glm::vec3 pos = loco.position();
+    const glm::vec3 fwd = loco.forward();
+
+    // Every choice: taps of the switch button, then forwards, backwards or a stand.
+    const bool three = std::any_of(s.switches.begin(), s.switches.end(), [](const SwitchModel& m) { return m.three_way; });
+    const int max_taps = s.switches.empty() ? 0 : three ? 3 : 1;
+    float best_score = -inf;
+    int best_taps = 0;
+    float best_speed = 0;
+    for (int taps = 0; taps <= max_taps; ++taps) {
+        Tracer tracer(s, taps);
+        for (float dir : {1.0f, -1.0f, 0.0f}) {
+            float speed = dir * cruise;
+            PathEvents nose = tracer.trace(pos, fwd, speed, dir > 0);
+            PathEvents motion = dir < 0 ? tracer.trace(pos, -fwd, -speed, true) : nose;
+            float score;
+            if (dir != 0 && motion.open_end && motion.end < fatal_end) score = -10000 + motion.end;
+            else if (nose.collision < warning_time) score = -5000 + nose.collision * 100;
+            else if (dir == 0) score = -100;
+            else if (motion.pickup < motion.end) score = 1000 - motion.pickup;
+            else score = std::min(motion.end, horizon) * 0.1f - 60;
+            score -= static_cast<float>(taps) * 2;
+            if (speed != s.chosen_speed) score -= 5;  // keep to a choice that stays as good
+            if (score > best_score) {
+                best_score = score;
+                best_taps = taps;
+                best_speed = speed;
+            }
+        }
+    }
+    s.pending_taps = best_taps;
+    if (best_speed != s.chosen_speed || std::fabs(driver.trainspeed - best_speed) > 0.5f) {
+        if (Slider* slider = speed_control(engine_)) {
+            ui_set_slider(engine_, slider->game_object().path(), best_speed);
+            s.chosen_speed = best_speed;
+        }
+    }
+
+    // The force field, when enemy guns are near and a charge is there.
+    if (now >= s.field_ready) {
+        if (GameObject* ff = control_calling(engine_, "StartActivateForceField")) {
+            bool threat = false;
+            for (std::string_view tag : {tags::AimGunBad, tags::Plane}) {
+                for (GameObject* g : engine_.find_all_with_tag(tag)) threat |= glm::length(g->transform().position() - pos) < 45;
+            }
+            if (threat) {
+                ui_click(engine_, ff->path());
+                s.field_ready = now + 8;
+            }
+        }
+    }
+}
+
+Json to_json(const BotResult& r) {
+    return {{"scene", r.scene}, {"difficulty", r.difficulty}, {"seed", r.seed},     {"outcome", r.outcome},
+            {"how", r.how},     {"time", r.time},             {"stars", r.stars},   {"coins", r.coins},
+            {"frames", r.frames}, {"errors", r.errors}};
+}
+
+BotResult play_level(const BotOptions& o) {
+    BotResult r;
+    r.scene = o.scene;
+    r.difficulty = o.difficulty;
+    r.seed = o.seed;
+    register_game_types();
+    EngineOptions eo;
+    eo.assets_dir = o.assets_dir;
+    eo.seed = o.seed;
+    eo.prefs_path = ":memory:";
+    Engine engine(eo);
+    engine.prefs().set_int(keys::difficultyLevelQuorlex, o.difficulty);
+    std::string error;
+    if (!engine.load_scene_now(o.scene, &error)) {
+        r.outcome = "error";
+        r.errors.push_back(error);
+        return r;
+    }
+    LevelBot bot(engine);
+    const float dt = static_cast<float>(1.0 / o.fps);
+    Driver* driver = nullptr;
+    while (engine.time().time() < o.limit && engine.scene_name() == o.scene) {
+        bot.step();
+        engine.tick(dt);
+        ++r.frames;
+        if (!driver) {
+            GameObject* loco = engine.find_with_tag(tags::GoodTrain);
+            driver = loco ? loco->get_component<Driver>() : nullptr;
+        }
+        if (driver && driver->FinishUpBool) break;
+    }
+    r.time = engine.time().time();
+    if (GameObject* tally = engine.find_with_tag(tags::EnemyMoniter)) {
+        Json stars = field_of(*tally, "EnemyMoniter", "StarsQuantity");
+        if (stars.is_number()) r.stars = stars.get<int>();
+    }
+    r.coins = engine.prefs().get_int(keys::QuorlexWealthStatus);
+    for (const LogLine& l : engine.log().lines()) {
+        if (l.level == LogLevel::error) r.errors.push_back(l.text);
+    }
+    if (!driver || !driver->FinishUpBool) {
+        r.outcome = "timeout";
+    } else if (engine.prefs().get_int(level_won_key(o.scene)) != 0) {
+        r.outcome = "won";
+        static constexpr int quota[] = {5, 7, 9, 11, 13};
+        r.how = o.difficulty >= 0 && o.difficulty <= 4 && r.stars >= quota[o.difficulty] ? "stars" : "enemies";
+    } else {
+        r.outcome = "lost";
+        glm::vec3 p = driver->transform().position();
+        bool crash = false;
+        for (std::string_view tag : {tags::DeathTrain, tags::DeathWagon, tags::DeathWagon_first, tags::DeathCar}) {
+            for (GameObject* go : engine.find_all_with_tag(tag)) crash |= glm::length(go->transform().position() - p) < 8;
+        }
+        if (!driver->transform().find(paths::HeightAdjuster)) r.how = "shot";
+        else if (crash) r.how = "crash";
+        else if (p.y < -2) r.how = "fall";
+        else r.how = "ground";
+    }
+    return r;
+}
+
+}  // namespace qx
