@@ -221,6 +221,8 @@ int run_cli(int argc, char** argv) {
     bot_cmd->add_option("--fps", bot.fps, "Frames per second (default 30)")->check(CLI::Range(1.0, 1000.0));
     bot_cmd->add_option("--assets", bot.assets_dir, "Assets folder (default: the game's)");
     bot_cmd->add_option("--result", bot_result, "Also write the result as JSON to this file");
+    bool bot_trace = false;
+    bot_cmd->add_flag("--trace", bot_trace, "Write each decision of the bot to standard error");
 
     if (argc > 1 && argv[1][0] != '-' && !app.get_subcommand_ptr(argv[1])) {
         std::cerr << "quorlex: unknown command \"" << argv[1] << "\" (expected play, sim, shot, check or bot; see --help)\n";
@@ -256,7 +258,10 @@ int run_cli(int argc, char** argv) {
         return run_shot(shot, std::cout, std::cerr);
     }
     if (check_cmd->parsed()) return run_check(check_scenes, check_assets, std::cout, std::cerr);
-    if (bot_cmd->parsed()) return run_bot(bot, bot_result, std::cout, std::cerr);
+    if (bot_cmd->parsed()) {
+        if (bot_trace) bot.trace = &std::cerr;
+        return run_bot(bot, bot_result, std::cout, std::cerr);
+    }
     if (play_cmd->parsed()) {
         if (!screen_size("play", "--window", play_window, play.window_w, play.window_h)) return 2;
         return run_play(play, std::cout, std::cerr);

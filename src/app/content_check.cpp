@@ -110,9 +110,7 @@ constexpr PathRule locomotive_paths[] = {
 // Spawn points the highest quota needs to be within reach.
 constexpr std::size_t min_spawn_points = 8;
 
-bool type_registered(Engine& engine, std::string_view type) {
-    return type.empty() || engine.registry().find(type) != nullptr;
-}
+bool type_registered(Engine& engine, std::string_view type) { return engine.registry().find(type) != nullptr; }
 
 const Component* component_named(const GameObject& go, std::string_view type) {
     for (const auto& c : go.components()) {
@@ -191,7 +189,7 @@ private:
     }
 
     void carries(const GameObject& go, std::string_view type, std::string_view what) {
-        if (!type_registered(engine_, type) || component_named(go, type)) return;
+        if (type.empty() || !type_registered(engine_, type) || component_named(go, type)) return;
         problem(go.path(), "no " + std::string(type) + " (" + std::string(what) + ")");
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "app/game_types.hpp"
 #include "foundation/literals.hpp"
@@ -111,7 +112,8 @@ struct LevelBot::State {
     double field_ready = 0;
 };
 
-LevelBot::LevelBot(Engine& engine) : engine_(engine), state_(std::make_unique<State>()) {}
+LevelBot::LevelBot(Engine& engine, std::ostream* trace)
+    : engine_(engine), trace_(trace), state_(std::make_unique<State>()) {}
 LevelBot::~LevelBot() = default;
 
 namespace {
@@ -399,6 +401,10 @@ void LevelBot::step() {
             }
         }
     }
+    if (trace_ && (best_taps || best_speed != s.chosen_speed)) {
+        *trace_ << "bot " << engine_.time().time() << " s at (" << pos.x << ", " << pos.z << "): " << best_taps
+                << " taps, speed " << best_speed << ", score " << best_score << ", " << s.pickups.size() << " pickups\n";
+    }
     s.pending_taps = best_taps;
     if (best_speed != s.chosen_speed || std::fabs(driver.trainspeed - best_speed) > 0.5f) {
         if (Slider* slider = speed_control(engine_)) {
@@ -446,7 +452,7 @@ BotResult play_level(const BotOptions& o) {
         r.errors.push_back(error);
         return r;
     }
-    LevelBot bot(engine);
+    LevelBot bot(engine, o.trace);
     const float dt = static_cast<float>(1.0 / o.fps);
     Driver* driver = nullptr;
     while (engine.time().time() < o.limit && engine.scene_name() == o.scene) {

@@ -4,6 +4,7 @@
 // running scene shows: where the pickups lie, which route the switches set, where the enemies
 // and open track ends are. It knows no level; every choice comes from the scene.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct BotOptions {
     double limit = 900;       // seconds of game time before the run counts as not won
     double fps = 30;
     std::string assets_dir;   // empty: the game's
+    std::ostream* trace = nullptr;  // each decision that changes something, one line each
 };
 
 struct BotResult {
@@ -44,7 +46,7 @@ BotResult play_level(const BotOptions& options);
 // The bot's decisions on a running engine, one call per frame before the engine's tick.
 class LevelBot {
 public:
-    explicit LevelBot(Engine& engine);
+    explicit LevelBot(Engine& engine, std::ostream* trace = nullptr);
     ~LevelBot();
     LevelBot(const LevelBot&) = delete;
     LevelBot& operator=(const LevelBot&) = delete;
@@ -55,6 +57,7 @@ public:
 
 private:
     Engine& engine_;
+    std::ostream* trace_;
     std::unique_ptr<State> state_;
 };
 

@@ -1,0 +1,304 @@
+#!/usr/bin/env python3
+"""Writes the level scenes assets/scenes/Scene0.json .. Scene20.json.
+
+Each level is a function below that lays its track with the turtle of track.py and places its
+hazards; `Level` adds what every level holds (ground, sky and light, the player's train, the
+tally, pickups and spawn points, scenery). Run it after changing a level or a shared prefab:
+
+    tools/levels/make_levels.py            # every level
+    tools/levels/make_levels.py Scene3     # one
+"""
+import json
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from track import Layout, Pose  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+ASSETS = os.path.join(ROOT, "assets")
+
+
+def have_prefab(name):
+    return os.path.exists(os.path.join(ASSETS, "prefabs", name + ".json"))
+
+
+def box(name, position, scale, color, rotation=None, layer=None, collider=False, mesh="box"):
+    o = {"name": name, "position": [round(v, 3) for v in position], "scale": scale,
+         "components": [{"type": "MeshRenderer", "mesh": mesh,
+                         "material": {"shader": "Toon/Basic", "color": color}}]}
+    if rotation is not None:
+        o["rotation"] = rotation
+    if layer:
+        o["layer"] = layer
+    if collider:
+        o["components"].insert(0, {"type": "BoxCollider"})
+    return o
+
+
+THEMES = {
+    "meadow": dict(sky=("#4FA3E0", "#CDEBFF"), ambient=[0.55, 0.56, 0.62], ground="#7BC950",
+                   sun=("#FFF4E0", 1.0, [50, -30, 0])),
+    "farm": dict(sky=("#5DADE2", "#FDEBD0"), ambient=[0.58, 0.56, 0.55], ground="#A9C25D",
+                 sun=("#FFF1D6", 1.0, [45, 20, 0])),
+    "valley": dict(sky=("#3D8FD1", "#D6EEFF"), ambient=[0.5, 0.55, 0.6], ground="#6DBE45",
+                   sun=("#FFFFFF", 1.0, [55, -60, 0])),
+    "village": dict(sky=("#6CB4EE", "#FFF3E0"), ambient=[0.6, 0.58, 0.56], ground="#8CCB5E",
+                    sun=("#FFF0D0", 1.0, [48, 30, 0])),
+    "dusk": dict(sky=("#3A4E8C", "#F6B38E"), ambient=[0.5, 0.45, 0.5], ground="#6E9F4A",
+                 sun=("#FFC58A", 0.9, [25, -70, 0])),
+    "river": dict(sky=("#4A90D9", "#D0E8FF"), ambient=[0.52, 0.56, 0.62], ground="#76B852",
+                  sun=("#FFF6E5", 1.0, [52, 10, 0])),
+    "hill": dict(sky=("#5B9BD5", "#E3F1FF"), ambient=[0.55, 0.55, 0.6], ground="#88B04B",
+                 sun=("#FFF2DC", 1.0, [42, -40, 0])),
+    "desert": dict(sky=("#4FA3E0", "#FCE8C8"), ambient=[0.62, 0.58, 0.52], ground="#D9B36C",
+                   sun=("#FFE9C0", 1.1, [60, 15, 0])),
+    "snow": dict(sky=("#8FB8DE", "#F4F8FC"), ambient=[0.66, 0.68, 0.72], ground="#EEF3F7",
+                 sun=("#FFFFFF", 0.95, [35, -20, 0])),
+    "night": dict(sky=("#0B1A3A", "#3B4A7A"), ambient=[0.32, 0.34, 0.45], ground="#3F6B3A",
+                  sun=("#BFD0FF", 0.7, [60, 40, 0])),
+    "canyon": dict(sky=("#5FA8E8", "#FADBB5"), ambient=[0.6, 0.54, 0.5], ground="#C97B4A",
+                   sun=("#FFE3C0", 1.05, [40, 70, 0])),
+    "fortress": dict(sky=("#586E8C", "#D9D4C7"), ambient=[0.5, 0.5, 0.52], ground="#7E8F5A",
+                     sun=("#FFF0E0", 0.95, [45, -10, 0])),
+    "party": dict(sky=("#7A5CFA", "#FFD1F0"), ambient=[0.62, 0.56, 0.66], ground="#9BDB6B",
+                  sun=("#FFF4F8", 1.0, [50, 0, 0])),
+}
+
+LAYERS = ["Terrain", "Engines", "Trains", "Road", "Sensors"]
+COLLISIONS = [["Road", "Engines", False], ["Road", "Trains", False], ["Sensors", "Trains", False],
+              ["Sensors", "Road", False], ["Sensors", "Default", False], ["Sensors", "Terrain", False],
+              ["Sensors", "Sensors", False]]
+
+
+class Level:
+    def __init__(self, name, theme, size=(220, 220), centre=(0, 0), seed=None):
+        self.name = name
+        self.theme = THEMES[theme]
+        self.size = size
+        self.centre = centre
+        self.layout = Layout()
+        self.objects = []
+        self.scenery = []
+        self.spawn_poses = []
+        self.keep_clear = []  # (x, z, radius): no scenery here
+        self.random = random.Random(seed if seed is not None else name)
+        self.train = None
+
+    # ---- what a level places ----
+    def start(self, pose):
+        """The player's train, its locomotive at pose and its wagons on the 20 m behind."""
+        self.train = {"prefab": "player_train", "name": "TrainComplete", "position": pose.position(),
+                      "rotation": pose.rotation()}
+        return self.train
+
+    def spawn_points(self, poses):
+        self.spawn_poses.extend(poses)
+
+    def add(self, obj):
+        self.objects.append(obj)
+        return obj
+
+    def clear(self, x, z, radius):
+        self.keep_clear.append((x, z, radius))
+
+    def trees(self, count, kinds=("tree",), area=None):
+        cx, cz = self.centre
+        w, d = area or (self.size[0] - 16, self.size[1] - 16)
+        track = self.layout.along(4.0)
+        placed = 0
+        tries = 0
+        while placed < count and tries < count * 60:
+            tries += 1
+            x = cx + self.random.uniform(-w / 2, w / 2)
+            z = cz + self.random.uniform(-d / 2, d / 2)
+            if any((p.x - x) ** 2 + (p.z - z) ** 2 < 7.5 ** 2 for p in track):
+                continue
+            if any((x - a) ** 2 + (z - b) ** 2 < r * r for a, b, r in self.keep_clear):
+                continue
+            kind = kinds[placed % len(kinds)]
+            self.scenery.append({"prefab": kind, "name": f"Tree{placed}", "position": [round(x, 2), 0, round(z, 2)],
+                                 "rotation": [0, round(self.random.uniform(0, 360), 1), 0]})
+            placed += 1
+
+    # ---- the scene ----
+    def scene(self):
+        th = self.theme
+        sx, sz = self.size
+        cx, cz = self.centre
+        layers = list(LAYERS)
+        collisions = [list(c) for c in COLLISIONS]
+        if have_prefab("level_tally"):
+            layers.append("ForceField")
+            collisions += [["ForceField", other, False] for other in
+                           ("Engines", "Trains", "Terrain", "Road", "Sensors", "ForceField")]
+        if have_prefab("bullet_enemy"):
+            layers.append("Bullets")
+            collisions += [["Bullets", "Bullets", False], ["Bullets", "Road", False], ["Bullets", "Sensors", False]]
+        settings = {"sky_top": th["sky"][0], "sky_horizon": th["sky"][1], "ambient": th["ambient"],
+                    "layers": layers, "collisions": collisions}
+        objs = [
+            {"name": "Terrain", "layer": "Terrain", "position": [cx, -0.5, cz], "scale": [sx, 1, sz],
+             "components": [{"type": "BoxCollider"},
+                            {"type": "MeshRenderer", "mesh": "box",
+                             "material": {"shader": "Toon/Basic", "color": th["ground"]}},
+                            {"type": "TerrainCollision"}]},
+            {"name": "Sun", "rotation": th["sun"][2],
+             "components": [{"type": "Light", "color": th["sun"][0], "intensity": th["sun"][1]}]},
+        ]
+        objs += self.camera()
+        objs.append(self.layout.objects())
+        train = dict(self.train)
+        objs.append(train)
+        objs += self.pickups(train)
+        objs += self.objects
+        if self.scenery:
+            objs.append({"name": "Scenery", "children": self.scenery})
+        objs.append({"name": "Fallout", "prefab": "fallout_volume", "position": [cx, -20, cz],
+                     "set": {":BoxCollider.size": [600, 10, 600]}})
+        return {"settings": settings, "objects": objs}
+
+    def camera(self):
+        if have_prefab("camera_rig"):
+            return [{"prefab": "camera_rig", "name": "CameraRig"}]
+        cx, cz = self.centre
+        span = max(self.size)
+        return [{"name": "MainCamera", "tag": "MainCamera", "position": [cx, span * 0.42, cz - span * 0.42],
+                 "rotation": [45, 0, 0], "components": [{"type": "Camera", "field_of_view": 50, "far_clip": 800}]}]
+
+    def pickups(self, train):
+        if not have_prefab("level_tally"):
+            return []
+        train.setdefault("set", {})
+        train["set"]["Instantiator:instantiation1.quantity"] = 6
+        train["set"]["Instantiator:instantiation1.Stars"] = [
+            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/StarPickup"},
+            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/TankerPickup"},
+            {"ref": "PickupTemplates/ForceFieldPickup"}]
+        points = [{"prefab": "spawn_point", "name": f"Point{i}", "position": p.position(), "rotation": p.rotation(),
+                   "set": {":InstantiationPoint.instantiator": {"ref": "TrainComplete/Instantiator"}}}
+                  for i, p in enumerate(self.spawn_poses)]
+        return [
+            {"prefab": "level_tally", "name": "LevelTally",
+             "set": {"ForceFieldBasicMultiple01_Mobile:ForceField.driver": {"ref": "TrainComplete/Train"}}},
+            {"name": "PickupTemplates", "active": False, "children": [
+                {"prefab": "star_pickup", "name": "StarPickup"},
+                {"prefab": "tanker_pickup", "name": "TankerPickup"},
+                {"prefab": "forcefield_pickup", "name": "ForceFieldPickup",
+                 "set": {":StarContact.ff": {"ref": "LevelTally/ForceFieldBasicMultiple01_Mobile"}}}]},
+            {"name": "SpawnPoints", "children": points},
+        ]
+
+
+# ---- building blocks ----
+
+def oval(t, straight, radius, turn=-1):
+    """A closed oval from t's pose: straight, half circle, straight, half circle (left turns by
+    default)."""
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    t.straight(straight).arc(radius, 180 * turn).straight(straight).arc(radius, 180 * turn)
+    t.expect(start, "the oval")
+    return t
+
+
+def siding(t, length, name=None):
+    """Track of length with a buffer stop 3 m before its end."""
+    t.straight(length - 3).buffer_stop(name).straight(3)
+    return t
+
+
+def switch_box(obj, center, size):
+    obj.setdefault("set", {})
+    obj["set"][":BoxCollider.center"] = center
+    obj["set"][":BoxCollider.size"] = size
+
+
+def guard3(level, pose, switch_path, name):
+    """A skull guard that sets a three-way switch straight for a train arriving over it."""
+    level.add({"prefab": "skull_guard", "name": name, "position": pose.position(), "rotation": pose.rotation(),
+               "set": {":SkullDeath.ParentSwitch": {"ref": switch_path}, ":SkullDeath.threewayswitch": True}})
+
+
+def house(name, x, z, heading, wall, roof):
+    return {"name": name, "position": [x, 0, z], "rotation": [0, heading, 0], "children": [
+        box("Walls", [0, 1.6, 0], [6, 3.2, 5], wall),
+        box("Roof", [0, 3.9, 0], [6.6, 1.4, 5.6], roof),
+        box("Door", [0, 1.0, 2.52], [1.2, 2.0, 0.1], "#6B4226"),
+    ]}
+
+
+# ---- the levels ----
+
+def scene0():
+    lv = Level("Scene0", "meadow")
+    t = lv.layout.turtle(Pose(-60, -35, 90))
+    oval(t, 120, 35)
+    lv.start(Pose(-30, -35, 90))
+    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.clear(0, 0, 20)
+    lv.add({"name": "Pond", "children": [box("Water", [0, 0.02, 0], [26, 0.05, 16], "#4FB3E8")]})
+    lv.trees(40)
+    return lv
+
+
+def scene1():
+    lv = Level("Scene1", "farm")
+    t = lv.layout.turtle(Pose(-60, -35, 90))
+    t.straight(120).arc(35, -180).straight(40)
+    main, branch = t.switch2("FarmSwitch", mirror=True)
+    main.straight(70).arc(35, -180)
+    main.expect(Pose(-60, -35, 90))
+    branch.arc(30, -30)
+    siding(branch, 40, "SidingStop")
+    # The switch box covers the siding, so a train in it holds the switch.
+    switch_box(lv.layout.piece("FarmSwitch"), [6, 1, 28], [12, 3, 58])
+    lv.start(Pose(-30, -35, 90))
+    lv.spawn_points(lv.layout.along(24, margin=4))
+    lv.add({"name": "Farm", "children": [
+        house("Barn", -10, 70, 0, "#B03A2E", "#5D4037"),
+        house("FarmHouse", 25, 72, 180, "#F5E6CA", "#8D3B2B"),
+        box("Field", [-20, 0.02, 0], [60, 0.05, 30], "#C9B458"),
+    ]})
+    lv.clear(-10, 70, 8)
+    lv.clear(25, 72, 8)
+    lv.clear(-20, 0, 32)
+    lv.trees(30)
+    return lv
+
+
+def scene20():
+    lv = Level("Scene20", "party")
+    t = lv.layout.turtle(Pose(-50, -50, 90))
+    # A rounded square loop.
+    for _ in range(4):
+        t.straight(70).arc(15, -90)
+    t.expect(Pose(-50, -50, 90))
+    lv.start(Pose(-20, -50, 90))
+    lv.spawn_points(lv.layout.along(18, margin=3))
+    lv.add({"name": "Balloons", "children": [
+        box(f"Balloon{i}", [math.cos(i) * 20, 6 + (i % 3), math.sin(i) * 20], [2, 2.6, 2],
+            ["#FF5D8F", "#FFD60A", "#4CC9F0", "#80ED99"][i % 4], mesh="sphere") for i in range(8)]})
+    lv.trees(30)
+    return lv
+
+
+LEVELS = {f.__name__.replace("scene", "Scene"): f for f in (scene0, scene1, scene20)}
+
+
+def main(argv):
+    names = argv[1:] or sorted(LEVELS, key=lambda n: int(n[5:]))
+    for name in names:
+        if name not in LEVELS:
+            sys.exit(f"make_levels: no level {name}")
+        lv = LEVELS[name]()
+        path = os.path.join(ASSETS, "scenes", name + ".json")
+        with open(path, "w") as f:
+            json.dump(lv.scene(), f, indent=1)
+            f.write("\n")
+        print(f"wrote {os.path.relpath(path, ROOT)}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
