@@ -27,11 +27,10 @@ constexpr float cruise = 9;             // the speed control's setting, of 10
 constexpr float horizon = 260;          // metres of track looked ahead
 constexpr float join = 0.75f;           // rail ends this close meet
 constexpr float pickup_reach = 2.5f;    // a pickup this far beside the track is on it
-constexpr float vehicle_reach = 3.0f;
+constexpr float vehicle_reach = 4.5f;  // half a wagon and the sensor, with room to spare
 constexpr float decide_every = 0.2f;    // seconds
 constexpr float warning_time = 4.5f;    // a collision foreseen this far ahead is avoided
 constexpr float fatal_end = 14;         // an open end nearer than this cannot be avoided
-
 // The reflected value of a field of the first component of that type name on go; null when
 // there is none. Pickups and the tally are read this way, as the dump reads them.
 Json field_of(const GameObject& go, std::string_view type, std::string_view field) {
@@ -89,8 +88,32 @@ struct PathEvents {
     float pickup = inf;       // along the path to the first pickup
     float end = inf;          // where the track ends
     bool open_end = false;    // ...without a buffer stop
-    float collision = inf;    // seconds until the nose meets a vehicle
+    std::vector<glm::vec3> samples;  // the path's first metres, one point a metre
 };
+
+// The point at distance along a sampled path (its last point beyond it).
+glm::vec3 point_at(const std::vector<glm::vec3>& samples, float along) {
+    if (samples.empty()) return glm::vec3(0);
+    std::size_t i = static_cast<std::size_t>(std::max(0.0f, along));
+    if (i + 1 >= samples.size()) return samples.back();
+    float f = std::max(0.0f, along) - static_cast<float>(i);
+    return samples[i] + (samples[i + 1] - samples[i]) * f;
+}
+
+constexpr float nose_ahead = 2.7f;      // the crash sensor, ahead of the locomotive
+
+// Seconds until a vehicle is foreseen at the locomotive's nose; nose(t) is where the nose will be.
+template <class Nose>
+float collision_time(const std::vector<Mover>& vehicles, Nose nose) {
+    for (float time = 0; time <= warning_time; time += 0.1f) {
+        glm::vec2 at = flat(nose(time));
+        for (const Mover& m : vehicles) {
+            if (glm::length(flat(m.position + m.velocity * time) - at) < vehicle_reach) return time;
+        }
+    }
+    return inf;
+}
+
 
 }  // namespace
 
@@ -173,9 +196,8 @@ public:
         }
     }
 
-    // Follows the live track from position along direction. speed is the nose's speed along the
-    // path (negative: backing away from it), for foreseeing collisions.
-    PathEvents trace(glm::vec3 position, glm::vec3 direction, float speed, bool look_for_pickups) const {
+    // Follows the live track from position along direction.
+    PathEvents trace(glm::vec3 position, glm::vec3 direction) const {
         PathEvents ev;
         int piece = -1, vertex = 0, step = 1;
         glm::vec3 q{};
@@ -214,7 +236,7 @@ public:
             glm::vec3 seg = v - q;
             float len = glm::length(flat(seg));
             if (len > 1e-4f) {
-                look_at_segment(q, v, along, speed, look_for_pickups, ev);
+                look_at_segment(q, v, along, ev);
                 last_dir = seg / len;
                 along += len;
             }
@@ -256,33 +278,21 @@ public:
     }
 
 private:
-    void look_at_segment(glm::vec3 a, glm::vec3 b, float along, float speed, bool pickups, PathEvents& ev) const {
+    void look_at_segment(glm::vec3 a, glm::vec3 b, float along, PathEvents& ev) const {
         float len = glm::length(flat(b - a));
-        glm::vec2 dir = flat(b - a) / len;
-        if (pickups) {
-            for (glm::vec3 p : s_.pickups) {
-                float t, d;
-                point_segment(flat(p), flat(a), flat(b), t, d);
-                if (d < pickup_reach && std::fabs(p.y - a.y) < 4) ev.pickup = std::min(ev.pickup, along + t * len);
-            }
+        for (glm::vec3 p : s_.pickups) {
+            float t, d;
+            point_segment(flat(p), flat(a), flat(b), t, d);
+            if (d < pickup_reach && std::fabs(p.y - a.y) < 4) ev.pickup = std::min(ev.pickup, along + t * len);
         }
-        if (along > horizon * 0.5f) return;
-        for (const Mover& m : s_.vehicles) {
-            // Where the vehicle will be over the next seconds, against where the nose will be.
-            for (float time = 0; time <= warning_time; time += 0.5f) {
-                glm::vec3 at = m.position + m.velocity * time;
-                float t, d;
-                point_segment(flat(at), flat(a), flat(b), t, d);
-                if (d > vehicle_reach || std::fabs(at.y - a.y) > 4) continue;
-                float gap = along + t * len - speed * time;
-                float closing = speed - glm::dot(flat(m.velocity), dir);
-                if ((gap < 6 && gap > -3 && closing > -0.5f) || (along + t * len < 8 && closing > 0.3f)) {
-                    ev.collision = std::min(ev.collision, time);
-                    break;
-                }
-            }
+        if (ev.samples.empty()) ev.samples.push_back(a);
+        while (static_cast<float>(ev.samples.size()) < std::min(along + len, sampled)) {
+            float at = static_cast<float>(ev.samples.size()) - along;
+            ev.samples.push_back(a + (b - a) * (at / len));
         }
     }
+
+    static constexpr float sampled = 80;  // metres
 
     const LevelBot::State& s_;
     int taps_;
@@ -384,11 +394,16 @@ void LevelBot::step() {
         Tracer tracer(s, taps);
         for (float dir : {1.0f, -1.0f, 0.0f}) {
             float speed = dir * cruise;
-            PathEvents nose = tracer.trace(pos, fwd, speed, dir > 0);
-            PathEvents motion = dir < 0 ? tracer.trace(pos, -fwd, -speed, true) : nose;
+            PathEvents ahead = tracer.trace(pos, fwd);
+            PathEvents motion = dir < 0 ? tracer.trace(pos, -fwd) : ahead;
+            // Backing, the nose follows the locomotive; otherwise it leads on the track ahead.
+            float collision = collision_time(s.vehicles, [&](float time) {
+                return dir < 0 ? point_at(motion.samples, cruise * time - nose_ahead)
+                               : point_at(ahead.samples, nose_ahead + speed * time);
+            });
             float score;
             if (dir != 0 && motion.open_end && motion.end < fatal_end) score = -10000 + motion.end;
-            else if (nose.collision < warning_time) score = -5000 + nose.collision * 100;
+            else if (collision < warning_time) score = -5000 + collision * 100;
             else if (dir == 0) score = -100;
             else if (motion.pickup < motion.end) score = 1000 - motion.pickup;
             else score = std::min(motion.end, horizon) * 0.1f - 60;
@@ -401,9 +416,11 @@ void LevelBot::step() {
             }
         }
     }
-    if (trace_ && (best_taps || best_speed != s.chosen_speed)) {
+    if (trace_ && (best_taps || best_speed != s.chosen_speed || getenv("QXV"))) {
         *trace_ << "bot " << engine_.time().time() << " s at (" << pos.x << ", " << pos.z << "): " << best_taps
-                << " taps, speed " << best_speed << ", score " << best_score << ", " << s.pickups.size() << " pickups\n";
+                << " taps, speed " << best_speed << ", score " << best_score << ", " << s.pickups.size() << " pickups";
+        if (getenv("QXV")) for (auto& m : s.vehicles) *trace_ << " v(" << m.position.x << "," << m.position.z << " " << m.velocity.x << "," << m.velocity.z << ")";
+        *trace_ << "\n";
     }
     s.pending_taps = best_taps;
     if (best_speed != s.chosen_speed || std::fabs(driver.trainspeed - best_speed) > 0.5f) {

@@ -268,6 +268,97 @@ def scene1():
     return lv
 
 
+def scene2():
+    lv = Level("Scene2", "valley", size=(220, 200), centre=(0, 0))
+    t = lv.layout.turtle(Pose(-60, -40, 90))
+    t.straight(120).arc(35, -180).straight(30)
+    left, straight, right = t.switch3("ValleySwitch")
+    straight.straight(80).arc(35, -180)
+    straight.expect(Pose(-60, -40, 90))
+    # The left valley: a spur inside the loop with a buffer stop.
+    left.arc(25, 35)
+    siding(left, 30, "ValleyStop")
+    # The right valley runs out over the table's north edge: an open end.
+    right.arc(30, 55).straight(45)
+    edge = right.pose.z
+    switch_box(lv.layout.piece("ValleySwitch"), [0, 1, 20], [30, 3, 44])
+    guard3(lv, Pose(-10, 30, 90), "Tracks/ValleySwitch", "ValleyGuard")
+    lv.size = (220, (edge - 3) - (-100))
+    lv.centre = (0, ((edge - 3) + (-100)) / 2)
+    lv.start(Pose(-30, -40, 90))
+    lv.spawn_points(lv.layout.along(24, margin=4))
+    lv.add({"name": "Hills", "children": [
+        box("HillWest", [-80, 2, 60], [30, 4, 24], "#5FA83A"), box("HillEast", [85, 3, 55], [26, 6, 30], "#5FA83A"),
+        box("HillSouth", [10, 2.5, -85], [40, 5, 16], "#5FA83A")]})
+    for x, z, r in ((-80, 60, 18), (85, 55, 19), (10, -85, 22)):
+        lv.clear(x, z, r)
+    lv.trees(34)
+    return lv
+
+
+def road_circle(lv, name, cx, cz, r, cars=(), car_speed=3):
+    """A round road through (cx - r, cz) .. (cx + r, cz), with road cars at the given angles."""
+    lv.add({"name": name, "position": [cx - r, 0, cz],
+            "components": [{"type": "Rail", "radius": r, "angle": 360, "height": 0.3, "visual": "road"}]})
+    start = Pose(cx - r, cz, 0)
+    for i, a in enumerate(cars):
+        p = start.after_arc(r, a)
+        lv.add({"prefab": "road_car", "name": f"{name}Car{i}", "position": p.position(), "rotation": p.rotation(),
+                "set": {":DriverDeathTrain.trainspeed": car_speed}})
+
+
+def crossing(lv, name, x, z, track_heading, wait_side):
+    """Crossing signs and the wait zone where a road meets the line; wait_side is +1 or -1
+    across the line."""
+    lv.add({"prefab": "crossing", "name": name, "position": [x, 0, z], "rotation": [0, track_heading, 0],
+            "set": {"WaitZone:Transform.position": [7 * wait_side, 0, 0]}})
+
+
+def scene3():
+    lv = Level("Scene3", "village")
+    t = lv.layout.turtle(Pose(-60, -35, 90))
+    oval(t, 120, 35)
+    lv.start(Pose(-45, -35, 90))
+    road_circle(lv, "Road", 0, -35, 22, cars=(20, 200))
+    crossing(lv, "CrossingWest", -22, -35, 90, -1)
+    crossing(lv, "CrossingEast", 22, -35, 90, -1)
+    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x) > 30 or p.z > 0)
+    houses = [(-30, 5, 0), (-5, 8, 90), (20, 5, 180), (-50, -75, 0), (30, -75, 0), (60, 70, 180), (-60, 70, 180)]
+    colours = [("#F4D35E", "#C0392B"), ("#EE964B", "#6D4C41"), ("#F5F5F5", "#2E86C1"), ("#F95738", "#5D4037")]
+    lv.add({"name": "Village", "children": [
+        house(f"House{i}", x, z, h, *colours[i % len(colours)]) for i, (x, z, h) in enumerate(houses)]})
+    for x, z, _ in houses:
+        lv.clear(x, z, 7)
+    lv.clear(0, -35, 30)
+    lv.trees(26)
+    return lv
+
+
+def scene4():
+    lv = Level("Scene4", "dusk")
+    t = lv.layout.turtle(Pose(-60, -35, 90))
+    t.straight(120).arc(35, -180).straight(20)
+    left, straight, right = t.switch3("SpurSwitch")
+    straight.straight(90).arc(35, -180)
+    straight.expect(Pose(-60, -35, 90))
+    left.arc(25, 35)
+    siding(left, 26, "SpurStopLeft")
+    right.arc(25, -35)
+    siding(right, 26, "SpurStopRight")
+    switch_box(lv.layout.piece("SpurSwitch"), [0, 1, 22], [34, 3, 46])
+    guard3(lv, Pose(20, 35, 90), "Tracks/SpurSwitch", "SpurGuard")
+    # The enemy's line: straight across both sides of the loop, a buffer stop at each end where
+    # the enemy train turns back.
+    lv.layout.turtle(Pose(-15, -95, 0), prefix="EnemyTrack").straight(165)
+    lv.layout.turtle(Pose(-15, -92, 180)).buffer_stop("EnemyStopSouth")
+    lv.layout.turtle(Pose(-15, 67, 0)).buffer_stop("EnemyStopNorth")
+    lv.add({"prefab": "enemy_train", "name": "EnemyTrain", "position": [-15, 0, 40], "rotation": [0, 0, 0]})
+    lv.start(Pose(-45, -35, 90))
+    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x + 15) > 10)
+    lv.trees(36)
+    return lv
+
+
 def scene20():
     lv = Level("Scene20", "party")
     t = lv.layout.turtle(Pose(-50, -50, 90))
@@ -284,7 +375,7 @@ def scene20():
     return lv
 
 
-LEVELS = {f.__name__.replace("scene", "Scene"): f for f in (scene0, scene1, scene20)}
+LEVELS = {f.__name__.replace("scene", "Scene"): f for f in (scene0, scene1, scene2, scene3, scene4, scene20)}
 
 
 def main(argv):
