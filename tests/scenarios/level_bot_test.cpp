@@ -1,0 +1,92 @@
+// The level bot plays every level at every difficulty through the child's controls; each must
+// be won within the time limit for one of three seeds. Under the sanitizers a sample runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/content_check.hpp"
+#include "app/level_bot.hpp"
+
+namespace qx {
+namespace {
+
+struct Cell {
+    std::string scene;
+    int difficulty;
+};
+void PrintTo(const Cell& c, std::ostream* os) { *os << c.scene << " at difficulty " << c.difficulty; }
+
+std::vector<Cell> cells() {
+    std::vector<Cell> out;
+    for (int level = 0; level <= 20; ++level) {
+        for (int d = 0; d <= 4; ++d) {
+#ifdef QX_SANITIZE
+            if (level % 4 != 0 || d != level % 5) continue;
+#endif
+            out.push_back({"Scene" + std::to_string(level), d});
+        }
+    }
+    return out;
+}
+
+class BotMatrix : public ::testing::TestWithParam<Cell> {};
+
+TEST_P(BotMatrix, WinsWithinTheLimitForOneOfThreeSeeds) {
+    const Cell& cell = GetParam();
+    std::string tries;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        BotOptions o;
+        o.scene = cell.scene;
+        o.difficulty = cell.difficulty;
+        o.seed = seed;
+        o.limit = 900;
+        auto t0 = std::chrono::steady_clock::now();
+        BotResult r = play_level(o);
+        double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        char line[200];
+        std::snprintf(line, sizeof line, "%s difficulty %d seed %llu: %s%s%s after %.0f s of play, %d stars, ran %.2f s",
+                      cell.scene.c_str(), cell.difficulty, static_cast<unsigned long long>(seed), r.outcome.c_str(),
+                      r.how.empty() ? "" : " by ", r.how.c_str(), r.time, r.stars, ran);
+        std::cout << "[ bot      ] " << line << "\n";
+        tries += std::string(line) + "\n";
+        EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+        if (r.outcome == "won") return;
+    }
+    ADD_FAILURE() << "not won:\n" << tries;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BotMatrix, ::testing::ValuesIn(cells()), [](const auto& info) {
+    return info.param.scene + "_difficulty" + std::to_string(info.param.difficulty);
+});
+
+TEST(LevelBot, ALevelThatCannotLoadIsAnErrorNamingIt) {
+    BotOptions o;
+    o.scene = "Scene99";
+    BotResult r = play_level(o);
+    EXPECT_EQ(r.outcome, "error");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("unknown scene \"Scene99\""), std::string::npos) << r.errors[0];
+}
+
+TEST(LevelBot, TheResultIsOneLineOfJsonAScriptCanRead) {
+    std::string cmd = std::string(QX_BINARY) + " bot --scene Scene0 --difficulty 0 --seed 2 --limit 30 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
+    nlohmann::json j = nlohmann::json::parse(out);
+    EXPECT_EQ(j["scene"], "Scene0");
+    EXPECT_EQ(j["seed"], 2);
+    for (const char* key : {"outcome", "how", "time", "stars", "coins", "frames", "errors"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_LE(j["time"].get<double>(), 30.01);
+}
+
+}  // namespace
+}  // namespace qx
