@@ -229,6 +229,55 @@ def house(name, x, z, heading, wall, roof):
     ]}
 
 
+def loop(lv, x0, z0, w, h, r, switches=None, prefix="Track"):
+    """A rounded rectangle of track, w by h, from its south-west corner (x0, z0) round to the
+    left: east along the south side, then north, west and south. switches maps a side (0 south,
+    1 east, 2 north, 3 west) to a list of (offset along the side, kind, name, left, right), kind
+    "switch3" or "switch2"; left and right are what leaves on each side: a spur length (a
+    buffer stop at its end), -length for an open end, or None. Left is inside the loop.
+    Returns the poses where the sides start."""
+    switches = switches or {}
+    t = lv.layout.turtle(Pose(x0 + r, z0, 90), prefix)
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    corners = []
+    for side, length in enumerate((w - 2 * r, h - 2 * r, w - 2 * r, h - 2 * r)):
+        corners.append(Pose(t.pose.x, t.pose.z, t.pose.heading))
+        done = 0.0
+        for offset, kind, name, left, right in sorted(switches.get(side, [])):
+            t.straight(offset - done)
+            if kind == "switch3":
+                a, straight, b = t.switch3(name)
+                for arm, spur, turn in ((a, left, 35), (b, right, -35)):
+                    if spur is None:
+                        continue
+                    arm.arc(25, turn)
+                    if spur > 0:
+                        siding(arm, spur, name + ("StopLeft" if turn > 0 else "StopRight"))
+                    else:
+                        arm.straight(-spur)
+                longest = max(abs(left or 0), abs(right or 0))
+                switch_box(lv.layout.piece(name), [0, 1, (29 + longest) / 2], [26, 3, 29 + longest + 2])
+                guard3(lv, straight.pose.moved(6).reversed(), f"Tracks/{name}", name + "Guard")
+                t = straight
+                done = offset + 10
+            else:
+                main, branch = t.switch2(name, mirror=right is not None)
+                spur = right if right is not None else left
+                side_sign = 1 if right is not None else -1
+                branch.arc(30, -30 * side_sign)
+                if spur > 0:
+                    siding(branch, spur, name + "Stop")
+                else:
+                    branch.straight(-spur)
+                switch_box(lv.layout.piece(name), [5 * side_sign, 1, (30 + abs(spur)) / 2],
+                           [12, 3, 30 + abs(spur) + 2])
+                t = main
+                done = offset + 10
+        t.straight(length - done).arc(r, -90)
+    t.expect(start, "the loop")
+    return corners
+
+
 # ---- the levels ----
 
 def scene0():
@@ -359,6 +408,256 @@ def scene4():
     return lv
 
 
+def enemy_line(lv, name, x, z, heading, length, train_at, train_heading=None):
+    """A straight line for an enemy train with a buffer stop 3 m from each end, where it turns
+    back; the train stands train_at metres along it."""
+    start = Pose(x, z, heading)
+    lv.layout.turtle(start, prefix=name).straight(length)
+    lv.layout.turtle(start.moved(3).reversed()).buffer_stop(name + "StopA")
+    lv.layout.turtle(start.moved(length - 3)).buffer_stop(name + "StopB")
+    at = start.moved(train_at)
+    if train_heading is not None:
+        at = Pose(at.x, at.z, train_heading)
+    lv.add({"prefab": "enemy_train", "name": name + "Train", "position": at.position(), "rotation": at.rotation()})
+    return start
+
+
+def enemy_loop(lv, name, x0, z0, w, h, r, train_side=0, train_at=20):
+    """An enemy train on its own rounded loop, crossing the player's track where they meet."""
+    corners = loop(lv, x0, z0, w, h, r, prefix=name)
+    at = corners[train_side].moved(train_at)
+    lv.add({"prefab": "enemy_train", "name": name + "Train", "position": at.position(), "rotation": at.rotation()})
+
+
+def bridge(lv, name, pose):
+    """A lifting bridge over the line at pose; it opens for a train below."""
+    lv.add({"prefab": "lifting_bridge", "name": name, "position": pose.position(), "rotation": pose.rotation()})
+    lv.clear(pose.x, pose.z, 10)
+
+
+def water(lv, name, x, z, sx, sz):
+    lv.add(box(name, [x, 0.02, z], [sx, 0.05, sz], "#3FA7D6"))
+
+
+def hill(lv, name, x, z, sx, h, sz, color="#5FA83A"):
+    lv.add(box(name, [x, h / 2, z], [sx, h, sz], color))
+    lv.clear(x, z, max(sx, sz) * 0.75)
+
+
+def lamps(lv, poses, colour_from="#1A1A2E", colour_to="#FFD166", duration=0.9):
+    """Lamp posts whose lights flash between two colours."""
+    kids = []
+    for i, p in enumerate(poses):
+        kids.append({"name": f"Lamp{i}", "position": p.position(), "children": [
+            box("Post", [0, 2, 0], [0.25, 4, 0.25], "#3D405B", mesh="cylinder"),
+            {**box("Light", [0, 4.3, 0], [0.9, 0.9, 0.9], colour_to, mesh="sphere"),
+             "components": [{"type": "MeshRenderer", "mesh": "sphere",
+                             "material": {"shader": "Toon/Basic", "color": colour_to}},
+                            {"type": "FlashingColor", "colorStart": colour_from, "colorEnd": colour_to,
+                             "duration": duration}]}]})
+    lv.add({"name": "Lamps", "children": kids})
+
+
+def beside(poses, across):
+    return [p.moved(0, across) for p in poses]
+
+
+def scene5():
+    lv = Level("Scene5", "river")
+    corners = loop(lv, -90, -60, 180, 120, 30, {2: [(40, "switch3", "RiverSwitch", 24, None)]})
+    water(lv, "River", 15, 0, 16, 220)
+    lv.add({"name": "Decks", "children": [box("DeckSouth", [15, 0.1, -60], [18, 0.2, 7], "#8D6E63"),
+                                          box("DeckNorth", [15, 0.1, 60], [18, 0.2, 7], "#8D6E63")]})
+    enemy_line(lv, "EnemyLine", -40, -100, 0, 200, 150)
+    bridge(lv, "LiftingBridge", Pose(-40, 15, 0))
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x + 40) > 10)
+    lv.clear(15, 0, 0)
+    lv.trees(34)
+    return lv
+
+
+def scene6():
+    lv = Level("Scene6", "hill")
+    corners = loop(lv, -80, -80, 160, 160, 35, {0: [(50, "switch3", "HillSwitch", None, 26)]})
+    hill(lv, "Hill", 0, 0, 46, 7, 46)
+    hill(lv, "HillTop", 0, 0, 24, 12, 24, "#4E9A2E")
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(lv.layout.along(24, margin=4))
+    lv.trees(30)
+    return lv
+
+
+def scene7():
+    lv = Level("Scene7", "meadow")
+    corners = loop(lv, -100, -50, 200, 100, 30, {2: [(60, "switch2", "ShieldSwitch", None, 30)]})
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, -40], [8, 1.2, 0.3], "#C8A165")
+                                           for i in range(11)]})
+    lv.trees(30)
+    return lv
+
+
+def scene8():
+    lv = Level("Scene8", "desert")
+    corners = loop(lv, -90, -65, 180, 130, 30, {0: [(40, "switch3", "RidgeSwitch", 22, 22)]})
+    enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if not (-40 < p.x < 40 and abs(p.z) > 55))
+    for i, (x, z) in enumerate(((-70, 40), (70, 40), (70, -30), (-75, -20))):
+        hill(lv, f"Ridge{i}", x, z, 20, 5 + i, 14, "#C99A5B")
+    lv.trees(18, kinds=("tree",))
+    return lv
+
+
+def scene9():
+    lv = Level("Scene9", "snow")
+    corners = loop(lv, -100, -100, 200, 200, 40, {1: [(50, "switch3", "SnowSwitch", 26, None)]})
+    lv.start(corners[0].moved(22))
+    lv.spawn_points(lv.layout.along(26, margin=4))
+    for i, (x, z) in enumerate(((-40, 30), (30, -20), (0, 60))):
+        hill(lv, f"Drift{i}", x, z, 18, 2, 12, "#FFFFFF")
+    lv.trees(36)
+    return lv
+
+
+def scene10():
+    lv = Level("Scene10", "desert")
+    corners = loop(lv, -75, -75, 150, 150, 30)
+    lv.start(corners[0].moved(22))
+    lv.spawn_points(lv.layout.along(20, margin=4))
+    lv.add({"name": "Yard", "children": [box(f"Crate{i}", [-30 + 15 * (i % 5), 1, -20 + 20 * (i // 5)], [3, 2, 3],
+                                             "#A1887F", collider=True) for i in range(10)]})
+    lv.clear(0, 0, 45)
+    lv.trees(20)
+    return lv
+
+
+def scene11():
+    lv = Level("Scene11", "canyon")
+    corners = loop(lv, -100, -50, 200, 100, 30, {0: [(60, "switch2", "CanyonSwitch", None, 28)]})
+    # The canyon: red walls either side of the north line.
+    walls = []
+    for i in range(7):
+        x = -65 + 20 * i
+        walls += [box(f"WallN{i}", [x, 6, 62], [18, 12, 6], "#B5522B"), box(f"WallS{i}", [x, 5, 38], [18, 10, 6], "#A34722")]
+    lv.add({"name": "Canyon", "children": walls})
+    lv.clear(0, 50, 0)
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.trees(16)
+    return lv
+
+
+def scene12():
+    lv = Level("Scene12", "valley")
+    corners = loop(lv, -90, -90, 180, 180, 30, {side: [(55, "switch3", f"StarSwitch{side}", 24, 24)] for side in range(4)})
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.add({"name": "Centre", "children": [box("Star", [0, 1, 0], [8, 2, 8], "#FFD60A", rotation=[0, 45, 0])]})
+    lv.clear(0, 0, 10)
+    lv.trees(24)
+    return lv
+
+
+def scene13():
+    lv = Level("Scene13", "night")
+    corners = loop(lv, -90, -70, 180, 140, 30, {2: [(50, "switch2", "StormSwitch", 26, None)]})
+    lv.add({"name": "Storm", "components": [{"type": "RandomSkybox", "skyboxes": ["sky_dusk", "sky_day"]}]})
+    lamps(lv, beside(lv.layout.along(40, margin=8), -4))
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.trees(30)
+    return lv
+
+
+def scene14():
+    lv = Level("Scene14", "village")
+    corners = loop(lv, -100, -70, 200, 140, 30, {2: [(60, "switch3", "YardSwitch", 24, None)]})
+    start = enemy_line(lv, "EnemyLineA", -50, -105, 0, 210, 40)
+    lv.add({"prefab": "enemy_train", "name": "EnemyLineATrain2", "position": start.moved(170).position(),
+            "rotation": start.reversed().rotation()})
+    enemy_line(lv, "EnemyLineB", 50, -105, 0, 210, 120, train_heading=180)
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(abs(p.x) - 50) > 10)
+    lv.trees(28)
+    return lv
+
+
+def scene15():
+    lv = Level("Scene15", "hill")
+    corners = loop(lv, -90, -90, 180, 180, 35, {2: [(50, "switch3", "HighSwitch", 24, -40)]})
+    for i, (x, z, h) in enumerate(((-20, 10, 9), (30, -20, 6), (10, 40, 12), (-40, -40, 7))):
+        hill(lv, f"Hill{i}", x, z, 26, h, 22, "#6A9A3A")
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(lv.layout.along(24, margin=4))
+    lv.trees(24)
+    return lv
+
+
+def scene16():
+    lv = Level("Scene16", "fortress")
+    corners = loop(lv, -90, -90, 180, 180, 30, {0: [(60, "switch3", "GateSwitch", 22, None)]})
+    enemy_line(lv, "EnemyLine", 0, -105, 0, 210, 100)
+    lv.add({"name": "Keep", "children": [box("Wall", [0, 4, 30], [40, 8, 4], "#8D8D8D"),
+                                         box("Tower", [0, 7, 30], [8, 14, 8], "#7A7A7A")]})
+    lv.clear(0, 30, 24)
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x) > 10)
+    lv.trees(20)
+    return lv
+
+
+def scene17():
+    lv = Level("Scene17", "fortress")
+    corners = loop(lv, -80, -80, 160, 160, 30)
+    lv.add({"name": "Fort", "children": [box(f"Bastion{i}", [40 * math.cos(i * math.pi / 2), 3, 40 * math.sin(i * math.pi / 2)],
+                                             [10, 6, 10], "#8D8D8D", collider=True) for i in range(4)]})
+    lv.clear(0, 0, 50)
+    lv.start(corners[0].moved(22))
+    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.trees(20)
+    return lv
+
+
+def scene18():
+    lv = Level("Scene18", "meadow", size=(236, 236))
+    corners = loop(lv, -105, -105, 210, 210, 35, {
+        0: [(40, "switch3", "GrandSouth", 24, 24)],
+        1: [(40, "switch2", "GrandEast", None, 26)],
+        2: [(40, "switch3", "GrandNorth", 24, -30)],
+        3: [(50, "switch2", "GrandWest", 26, None)]})
+    road_circle(lv, "Road", -105, 0, 24, cars=(30, 210))
+    crossing(lv, "CrossingNorth", -105, 24, 0, 1)
+    crossing(lv, "CrossingSouth", -105, -24, 0, 1)
+    enemy_line(lv, "EnemyLine", 20, -118, 0, 236, 150)
+    bridge(lv, "LiftingBridge", Pose(20, 40, 0))
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x - 20) > 10 and not (p.x < -80 and abs(p.z) < 30))
+    lv.clear(-105, 0, 30)
+    lv.trees(30)
+    return lv
+
+
+def scene19():
+    lv = Level("Scene19", "night", size=(236, 236))
+    corners = loop(lv, -105, -105, 210, 210, 35, {
+        0: [(45, "switch3", "FinalSouth", 24, -30)],
+        2: [(45, "switch2", "FinalNorth", None, 26)]})
+    enemy_loop(lv, "EnemyLoop", -30, -115, 60, 230, 25, train_side=1, train_at=80)
+    road_circle(lv, "Road", 105, 0, 24, cars=(30, 150, 270))
+    crossing(lv, "CrossingNorth", 105, 24, 0, -1)
+    crossing(lv, "CrossingSouth", 105, -24, 0, -1)
+    lamps(lv, beside(lv.layout.along(45, margin=8), -4), "#1A1A2E", "#EF233C", 0.6)
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(p for p in lv.layout.along(22, margin=4)
+                    if not (-40 < p.x < 40 and abs(p.z) > 95) and not (p.x > 80 and abs(p.z) < 30))
+    lv.clear(105, 0, 30)
+    lv.trees(26)
+    return lv
+
+
 def scene20():
     lv = Level("Scene20", "party")
     t = lv.layout.turtle(Pose(-50, -50, 90))
@@ -375,7 +674,9 @@ def scene20():
     return lv
 
 
-LEVELS = {f.__name__.replace("scene", "Scene"): f for f in (scene0, scene1, scene2, scene3, scene4, scene20)}
+LEVELS = {f.__name__.replace("scene", "Scene"): f for f in (
+    scene0, scene1, scene2, scene3, scene4, scene5, scene6, scene7, scene8, scene9, scene10, scene11, scene12, scene13,
+    scene14, scene15, scene16, scene17, scene18, scene19, scene20)}
 
 
 def main(argv):
