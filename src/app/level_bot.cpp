@@ -383,6 +383,11 @@ void LevelBot::step() {
     Transform& loco = driver.transform();
     const glm::vec3 pos = loco.position();
     const glm::vec3 fwd = loco.forward();
+    // Backing, the last wagon leads by the length of the train.
+    float length = 0;
+    for (const Ref<Rigidbody>& body : driver.TrailersPositive) {
+        if (body) length = std::max(length, glm::length(flat(body->transform().position() - pos)));
+    }
 
     // Every choice: taps of the switch button, then forwards, backwards or a stand.
     const bool three = std::any_of(s.switches.begin(), s.switches.end(), [](const SwitchModel& m) { return m.three_way; });
@@ -402,7 +407,7 @@ void LevelBot::step() {
                                : point_at(ahead.samples, nose_ahead + speed * time);
             });
             float score;
-            if (dir != 0 && motion.open_end && motion.end < fatal_end) score = -10000 + motion.end;
+            if (dir != 0 && motion.open_end && motion.end < fatal_end + (dir < 0 ? length : 0)) score = -10000 + motion.end;
             else if (collision < warning_time) score = -5000 + collision * 100;
             else if (dir == 0) score = -100;
             else if (motion.pickup < motion.end) score = 1000 - motion.pickup;
@@ -416,11 +421,9 @@ void LevelBot::step() {
             }
         }
     }
-    if (trace_ && (best_taps || best_speed != s.chosen_speed || getenv("QXV"))) {
+    if (trace_ && (best_taps || best_speed != s.chosen_speed)) {
         *trace_ << "bot " << engine_.time().time() << " s at (" << pos.x << ", " << pos.z << "): " << best_taps
-                << " taps, speed " << best_speed << ", score " << best_score << ", " << s.pickups.size() << " pickups";
-        if (getenv("QXV")) for (auto& m : s.vehicles) *trace_ << " v(" << m.position.x << "," << m.position.z << " " << m.velocity.x << "," << m.velocity.z << ")";
-        *trace_ << "\n";
+                << " taps, speed " << best_speed << ", score " << best_score << ", " << s.pickups.size() << " pickups\n";
     }
     s.pending_taps = best_taps;
     if (best_speed != s.chosen_speed || std::fabs(driver.trainspeed - best_speed) > 0.5f) {
