@@ -56,6 +56,7 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
         return run;
     }
     run.loaded = true;
+    std::unique_ptr<LevelBot> bot = o.bot ? std::make_unique<LevelBot>(engine) : nullptr;
     const double dt = 1.0 / o.fps;
     const long total = o.frames ? *o.frames : std::lround(*o.seconds * o.fps);
     for (; run.frames < total && !engine.app().quit_requested(); ++run.frames) {
@@ -64,6 +65,7 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
             run.code = 1;
             break;
         }
+        if (bot) bot->step();
         engine.tick(static_cast<float>(dt));
     }
     return run;
@@ -176,6 +178,7 @@ int run_cli(int argc, char** argv) {
         cmd->add_option("--lang", o.lang, "Language code overriding the system's");
         cmd->add_option("--screen", screen, "Screen size WxH (default 1280x720)");
         cmd->add_option("--script", o.script, "Input script (JSON list of timed steps)");
+        cmd->add_flag("--bot", o.bot, "Let the level bot drive");
     };
 
     SimOptions sim;

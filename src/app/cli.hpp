@@ -19,6 +19,7 @@ struct SimOptions {
     int screen_w = 1280, screen_h = 720;
     std::string script;
     std::string dump;
+    bool bot = false;  // the level bot drives, after the script's steps of each frame
 };
 
 struct ShotOptions {
