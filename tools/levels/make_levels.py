@@ -367,7 +367,7 @@ def scene3():
     lv = Level("Scene3", "village")
     t = lv.layout.turtle(Pose(-60, -35, 90))
     oval(t, 120, 35)
-    lv.start(Pose(-45, -35, 90))
+    lv.start(Pose(30, 35, 270))  # the road is more than 10 s ahead
     road_circle(lv, "Road", 0, -35, 22, cars=(20, 200))
     crossing(lv, "CrossingWest", -22, -35, 90, -1)
     crossing(lv, "CrossingEast", 22, -35, 90, -1)
@@ -628,14 +628,14 @@ def scene18():
         1: [(40, "switch2", "GrandEast", None, 26)],
         2: [(40, "switch3", "GrandNorth", 24, -30)],
         3: [(50, "switch2", "GrandWest", 26, None)]})
-    road_circle(lv, "Road", -105, 0, 24, cars=(30, 210))
-    crossing(lv, "CrossingNorth", -105, 24, 0, 1)
-    crossing(lv, "CrossingSouth", -105, -24, 0, 1)
+    road_circle(lv, "Road", 50, -105, 20, cars=(30, 210))
+    crossing(lv, "CrossingWest", 30, -105, 90, -1)
+    crossing(lv, "CrossingEast", 70, -105, 90, -1)
     enemy_line(lv, "EnemyLine", 20, -118, 0, 236, 150)
     bridge(lv, "LiftingBridge", Pose(20, 40, 0))
     lv.start(corners[3].moved(22))
-    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x - 20) > 10 and not (p.x < -80 and abs(p.z) < 30))
-    lv.clear(-105, 0, 30)
+    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x - 20) > 10 and not (p.z < -90 and 20 < p.x < 80))
+    lv.clear(50, -105, 26)
     lv.trees(30)
     return lv
 
