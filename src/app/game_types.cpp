@@ -1,7 +1,19 @@
 #include "app/game_types.hpp"
 
+#include "cameras/add_target.hpp"
+#include "cameras/camera_opacity.hpp"
+#include "cameras/car_smooth_follow.hpp"
+#include "cameras/car_smooth_follow_static.hpp"
 #include "cameras/center_marker.hpp"
+#include "cameras/look_at.hpp"
 #include "cameras/look_at_ortho.hpp"
+#include "cameras/look_at_over.hpp"
+#include "cameras/look_at_static.hpp"
+#include "cameras/look_at_zoom.hpp"
+#include "cameras/simple_camera_rotator.hpp"
+#include "cameras/sphere_smooth_follow.hpp"
+#include "cameras/touch_look.hpp"
+#include "cameras/touch_look_limited.hpp"
 #include "combat/aim_gun.hpp"
 #include "combat/force_field.hpp"
 #include "combat/health.hpp"
@@ -50,6 +62,9 @@
 #include "trains/select_wagon.hpp"
 #include "trains/switch_cameras1.hpp"
 #include "trains/switch_sender1.hpp"
+#include "trains/train_bot_controller.hpp"
+#include "trains/train_bot_demo.hpp"
+#include "trains/train_bot_release.hpp"
 #include "trains/train_rotational_corrector.hpp"
 
 namespace qx {
@@ -58,6 +73,7 @@ namespace qx {
 void register_game_types() {
     static const bool once = [] {
         Registry& r = Registry::global();
+        r.add<AddTarget>();
         r.add<AdjustBackgroundDimensions>();
         r.add<AimGun>();
         r.add<AmbientLighting>();
@@ -67,7 +83,10 @@ void register_game_types() {
         r.add<AudioDeathManagerScript>();
         r.add<AudioSkullTrailerDeath>();
         r.add<BufferStop>();
+        r.add<CameraOpacity>();
         r.add<CarAnimation>();
+        r.add<CarSmoothFollow>();
+        r.add<CarSmoothFollowStatic>();
         r.add<CenterMarker>();
         r.add<CollisionDeathTrain>();
         r.add<DeactivateRotationalCorrector>();
@@ -85,7 +104,11 @@ void register_game_types() {
         r.add<instantiation1>();
         r.add<IntersectionControl>();
         r.add<IntersectionWaitZone>();
+        r.add<LookAt>();
         r.add<LookAtOrtho>();
+        r.add<LookAtOver>();
+        r.add<LookAtStatic>();
+        r.add<LookAtZoom>();
         r.add<ObjectPooler>();
         r.add<OpenBridge>();
         r.add<OSXnativefullscreen>();
@@ -101,14 +124,21 @@ void register_game_types() {
         r.add<Scorer>();
         r.add<ScrollTexture>();
         r.add<SelectWagon>();
+        r.add<SimpleCameraRotator>();
         r.add<SkullDeath>();
+        r.add<SphereSmoothFollow>();
         r.add<Spray>();
         r.add<SwitchCameras1>();
         r.add<SwitchSender1>();
         r.add<TerrainCollision>();
+        r.add<TouchLook>();
+        r.add<TouchLookLimited, TouchLook>();
         r.add<TowerManager>();
         r.add<TowerResetter>();
         r.add<TrailerSkullDeath>();
+        r.add<TrainBotController>();
+        r.add<TrainBotDemo>();
+        r.add<TrainBotRelease>();
         r.add<TrainCounter>();
         r.add<TrainRotationalCorrector>();
         r.add<TreeColor>();

@@ -46,11 +46,20 @@ bool Script::parse_json(const Json& j, const std::string& name, std::string& err
         int actions = 0;
         for (const auto& [key, value] : s.items()) {
             if (key == "at" || key == "args" || key == "value") continue;
-            if (key != "call" && key != "click" && key != "slider" && key != "key") {
-                error = where + "unknown key \"" + key + "\" (expected at, call, args, click, slider, value, key)";
+            if (key != "call" && key != "click" && key != "slider" && key != "key" && key != "tap") {
+                error = where + "unknown key \"" + key + "\" (expected at, call, args, click, slider, value, key, tap)";
                 return false;
             }
             ++actions;
+            if (key == "tap") {
+                if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+                    error = where + "\"tap\": expected a screen point [x, y] in pixels from the top-left corner";
+                    return false;
+                }
+                step.kind = ScriptStep::Kind::tap;
+                step.point = {value[0].get<float>(), value[1].get<float>()};
+                continue;
+            }
             if (!value.is_string() || value.get<std::string>().empty()) {
                 error = where + "\"" + key + "\": expected a text";
                 return false;
@@ -62,7 +71,7 @@ bool Script::parse_json(const Json& j, const std::string& name, std::string& err
                                           : ScriptStep::Kind::key;
         }
         if (actions != 1) {
-            error = where + "expected exactly one of call, click, slider, key";
+            error = where + "expected exactly one of call, click, slider, key, tap";
             return false;
         }
         if (step.kind == ScriptStep::Kind::call) {
@@ -174,6 +183,20 @@ bool Script::run(Engine& engine, const ScriptStep& step, std::string& error) {
             if (!engine.system<Input>().inject_button_tap(step.target))
                 return error = "unknown key \"" + step.target + "\": no input button has that name", false;
             return true;
+        case ScriptStep::Kind::tap: {
+            Input& input = engine.system<Input>();
+            const glm::vec2 p = step.point;
+            if (!(p.x >= 0 && p.y >= 0 && p.x < input.screen_size().x && p.y < input.screen_size().y)) {
+                std::ostringstream where;
+                where << "(" << p.x << ", " << p.y << ") is outside the " << input.screen_width() << "x" << input.screen_height() << " screen";
+                return error = where.str(), false;
+            }
+            // A finger of its own, pressed in this frame and lifted in the next, as a child's tap.
+            const std::int64_t finger = next_finger_++;
+            input.inject_touch_down(finger, p);
+            input.inject_touch_up(finger, p);
+            return true;
+        }
     }
     return false;
 }

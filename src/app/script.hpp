@@ -4,6 +4,7 @@
 //   {"at": 3.0, "click": "TrainComplete/BUTTONS/ButtonLeft"}
 //   {"at": 4.0, "slider": "Canvas/Speed", "value": 8}
 //   {"at": 5.0, "key": "Quit"}
+//   {"at": 6.0, "tap": [640, 360]}
 // "at" counts seconds of simulated real time from the start of the run.
 #include <string>
 #include <vector>
@@ -15,12 +16,13 @@ namespace qx {
 class Engine;
 
 struct ScriptStep {
-    enum class Kind { call, click, slider, key };
+    enum class Kind { call, click, slider, key, tap };
     double at = 0;
     Kind kind = Kind::call;
     std::string target;  // object path (call: "path:Type.Operation"), or key name
     std::vector<Value> args;
     float value = 0;
+    glm::vec2 point{0};  // tap: pixels from the top-left corner
     std::size_t index = 0;  // position in the file, for messages
 };
 
@@ -42,6 +44,7 @@ private:
     std::string name_;
     std::vector<ScriptStep> steps_;
     std::size_t next_ = 0;
+    std::int64_t next_finger_ = std::int64_t(1) << 41;  // apart from the fingers of clicks and devices
 };
 
 }  // namespace qx

@@ -103,13 +103,15 @@ void Engine::destroy(GameObject& go, float delay) {
     else scheduler_->destroy_later(go, delay);
 }
 
-void Engine::schedule_invoke(Behaviour& b, std::string_view operation, float delay, float interval) {
-    const OperationInfo* op = b.type_info() ? b.type_info()->operation(operation, 0) : nullptr;
+void Engine::schedule_invoke(Behaviour& b, std::string_view operation, float delay, float interval, Value arg) {
+    Value converted;
+    std::string error;
+    const OperationInfo* op = operation_for_call(b.type_info(), operation, arg, converted, error);
     if (!op) {
-        report_error(&b, "invoke", "no operation \"" + std::string(operation) + "\" without arguments to call by name");
+        report_error(&b, "invoke", error);
         return;
     }
-    scheduler_->call_later(b, *op, delay, interval);
+    scheduler_->call_later(b, *op, delay, interval, std::move(converted));
 }
 
 GameObject* Engine::prefab(std::string_view name, std::string* error) { return scenes_->prefab(name, error); }

@@ -122,7 +122,8 @@ public:
     bool scene_change_pending() const;
 
     // ---- named delayed calls (Scheduler) ----
-    void schedule_invoke(Behaviour& b, std::string_view operation, float delay, float interval);
+    // arg is the operation's one argument; none (monostate) calls an operation without arguments.
+    void schedule_invoke(Behaviour& b, std::string_view operation, float delay, float interval, Value arg = {});
     void cancel_invoke(const Behaviour& b, std::string_view operation) { scheduler_->cancel_calls(b, operation); }
     bool is_invoking(const Behaviour& b, std::string_view operation) const { return scheduler_->calling(b, operation); }
     Scheduler& routines() { return *scheduler_; }

@@ -138,6 +138,11 @@ glm::vec3 smooth_damp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity,
     return damp(current, target, velocity, smooth_time, dt, max_speed);
 }
 
+float smooth_damp_angle(float current, float target, float& velocity, float smooth_time, float dt) {
+    return damp(current, current + delta_angle(current, target), velocity, smooth_time, dt,
+                std::numeric_limits<float>::infinity());
+}
+
 float wrap_angle(float degrees) { return wrap_360(degrees + 180.0f) - 180.0f; }
 
 float delta_angle(float current, float target) { return wrap_angle(target - current); }

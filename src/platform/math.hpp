@@ -48,6 +48,10 @@ glm::vec3 smooth_damp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity,
                       float smooth_time, float dt,
                       float max_speed = std::numeric_limits<float>::infinity());
 
+// smooth_damp for angles in degrees: the way to target is taken the short way round (the
+// difference wrapped into -180..180 first); the result is not wrapped.
+float smooth_damp_angle(float current, float target, float& velocity, float smooth_time, float dt);
+
 // Into [-180, 180).
 float wrap_angle(float degrees);
 // The shortest signed turn from current to target, in [-180, 180).

@@ -1,6 +1,7 @@
 #include "platform/animation/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/camera.hpp"
+#include "platform/nav/navigation.hpp"
 #include "platform/particles/particle_system.hpp"
 #include "platform/physics/components.hpp"
 #include "platform/reflection.hpp"
@@ -27,6 +28,8 @@ void register_platform_types(Registry& r) {
     r.add<TerrainCollider, Collider>();
     r.add<ConstantForce>();
     r.add<Rail>();
+    r.add<NavMeshSource>();
+    r.add<NavMeshAgent>();
     r.add<AudioSource>();
     r.add<ParticleSystem>();
     r.add<Animation>();

@@ -15,6 +15,7 @@ std::string_view to_string(ValueKind kind) {
         case ValueKind::integer: return "a whole number";
         case ValueKind::number: return "a number";
         case ValueKind::text: return "a text";
+        case ValueKind::object: return "an object";
     }
     return "a value";
 }
@@ -36,6 +37,9 @@ bool convert_value(const Value& in, ValueKind want, Value& out) {
         case ValueKind::text:
             if (auto* s = std::get_if<std::string>(&in)) return out = *s, true;
             return false;
+        case ValueKind::object:
+            if (auto* o = std::get_if<Ref<GameObject>>(&in)) return out = *o, true;
+            return false;
     }
     return false;
 }
@@ -48,6 +52,23 @@ Value value_from_json(const Json& j) {
     if (j.is_number()) return j.get<float>();
     if (j.is_string()) return j.get<std::string>();
     return {};
+}
+
+const OperationInfo* operation_for_call(const TypeInfo* type, std::string_view name, const Value& arg, Value& converted,
+                                        std::string& error) {
+    const bool with_arg = !std::holds_alternative<std::monostate>(arg);
+    const OperationInfo* op = type ? type->operation(name, with_arg ? 1 : 0) : nullptr;
+    if (!op) {
+        error = "no operation \"" + std::string(name) + "\" " + (with_arg ? "taking one argument" : "without arguments") +
+                " to call by name";
+        return nullptr;
+    }
+    converted = {};
+    if (with_arg && !convert_value(arg, op->params[0], converted)) {
+        error = "the argument of \"" + std::string(name) + "\" must be " + std::string(to_string(op->params[0]));
+        return nullptr;
+    }
+    return op;
 }
 
 // ---- TypeInfo and Registry ----

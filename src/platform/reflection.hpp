@@ -17,16 +17,11 @@
 
 #include "platform/routine.hpp"
 #include "platform/scene.hpp"
+#include "platform/value.hpp"
 
 namespace qx {
 
 using Json = nlohmann::json;
-using Value = std::variant<std::monostate, bool, int, float, std::string>;
-
-enum class ValueKind { boolean, integer, number, text };
-std::string_view to_string(ValueKind kind);
-// Converts a value to the kind an operation parameter wants; false when it cannot.
-bool convert_value(const Value& in, ValueKind want, Value& out);
 Value value_from_json(const Json& j);
 
 // Maps the objects of a copied tree to their copies.
@@ -93,6 +88,17 @@ struct TypeInfo {
     bool is_a(const TypeInfo& other) const;
 };
 
+// The operation of that name on a type for a call by name with arg as its one argument (none:
+// an operation without arguments), with arg converted to the parameter's kind into converted.
+// Null, with error saying why, when there is none or the argument does not fit.
+const OperationInfo* operation_for_call(const TypeInfo* type, std::string_view name, const Value& arg, Value& converted,
+                                        std::string& error);
+// Calls an operation found so with its converted argument.
+inline void call_operation(const OperationInfo& op, Component& c, const Value& converted) {
+    if (std::holds_alternative<std::monostate>(converted)) op.call(c, {});
+    else op.call(c, {&converted, 1});
+}
+
 template <class T>
 class Schema {
 public:
@@ -138,9 +144,10 @@ private:
         if constexpr (std::is_same_v<D, bool>) return ValueKind::boolean;
         else if constexpr (std::is_same_v<D, int>) return ValueKind::integer;
         else if constexpr (std::is_same_v<D, float>) return ValueKind::number;
+        else if constexpr (std::is_same_v<D, GameObject*>) return ValueKind::object;
         else {
             static_assert(std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>,
-                          "operation parameters are bool, int, float or text");
+                          "operation parameters are bool, int, float, text or GameObject*");
             return ValueKind::text;
         }
     }
@@ -148,6 +155,7 @@ private:
     static decltype(auto) arg(const Value& v) {
         using D = std::remove_cvref_t<A>;
         if constexpr (std::is_same_v<D, std::string_view>) return std::string_view(std::get<std::string>(v));
+        else if constexpr (std::is_same_v<D, GameObject*>) return std::get<Ref<GameObject>>(v).get();
         else return std::get<D>(v);
     }
     template <class R, class B, class... A, std::size_t... I>

@@ -51,6 +51,10 @@ bool Behaviour::routine_running(RoutineHandle handle) const {
 
 void Behaviour::invoke(std::string_view operation, float delay) { engine().schedule_invoke(*this, operation, delay, 0); }
 
+void Behaviour::invoke(std::string_view operation, float delay, Value arg) {
+    engine().schedule_invoke(*this, operation, delay, 0, std::move(arg));
+}
+
 void Behaviour::invoke_repeating(std::string_view operation, float delay, float interval) {
     engine().schedule_invoke(*this, operation, delay, interval);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/object.hpp"
 #include "platform/routine.hpp"
+#include "platform/value.hpp"
 
 namespace qx {
 
@@ -98,6 +99,8 @@ public:
     // Calls the operation of that name (taking no arguments) after delay seconds of game time,
     // even while the object is inactive; dropped when this behaviour is destroyed.
     void invoke(std::string_view operation, float delay);
+    // The same for an operation taking one argument, which arg is converted to when scheduled.
+    void invoke(std::string_view operation, float delay, Value arg);
     void invoke_repeating(std::string_view operation, float delay, float interval);
     void cancel_invoke(std::string_view operation);
     void cancel_invoke();

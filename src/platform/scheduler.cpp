@@ -423,7 +423,7 @@ void Scheduler::run_frame() {
 
 // ---- named delayed calls and timed destroys ----
 
-void Scheduler::call_later(Behaviour& target, const OperationInfo& op, float delay, float interval) {
+void Scheduler::call_later(Behaviour& target, const OperationInfo& op, float delay, float interval, Value arg) {
     Entry e{};
     e.kind = Kind::call;
     e.owner = Ref<Object>(&target);
@@ -431,6 +431,7 @@ void Scheduler::call_later(Behaviour& target, const OperationInfo& op, float del
     e.op = &op;
     e.due = game_clock() + delay;
     e.interval = interval > 0 ? interval : 0;
+    e.arg = std::move(arg);
     add(std::move(e));
 }
 
@@ -475,10 +476,11 @@ void Scheduler::run_calls() {
         }
         if (e.due > now) continue;
         const OperationInfo* op = e.op;
+        const Value arg = e.arg;  // the call may add entries: e is not used after
         if (e.interval > 0) e.due += e.interval;
         else kill(e);
         try {
-            op->call(*target, {});  // may add entries: e is not used after
+            call_operation(*op, *target, arg);
         } catch (const std::exception& ex) {
             on_error_(target, op->name, ex.what());
         }

@@ -11,6 +11,7 @@
 
 #include "platform/object.hpp"
 #include "platform/routine.hpp"
+#include "platform/value.hpp"
 
 namespace qx {
 
@@ -45,7 +46,8 @@ public:
     std::size_t count() const;  // routines running
 
     // ---- named delayed calls, in game time; interval 0 calls once ----
-    void call_later(Behaviour& target, const OperationInfo& op, float delay, float interval);
+    // arg is already converted to the operation's parameter (none: it takes no arguments).
+    void call_later(Behaviour& target, const OperationInfo& op, float delay, float interval, Value arg = {});
     void cancel_calls(const Behaviour& target, std::string_view operation);  // empty: all of them
     bool calling(const Behaviour& target, std::string_view operation) const;
 
@@ -86,6 +88,7 @@ private:
         const OperationInfo* op = nullptr;
         double due = 0;
         float interval = 0;
+        Value arg;
         bool dead = false;
     };
     std::uint64_t add(Entry e);

@@ -25,6 +25,7 @@ public:
 class Input;
 class AudioSystem;
 class PhysicsSystem;
+class NavigationSystem;
 class UiSystem;
 class AnimationSystem;
 class ParticleModule;
@@ -40,9 +41,11 @@ struct SystemList {};
 
 // The order systems run in within each phase of the frame. Input is read first; a tap on the
 // user interface runs game code before animation samples its clips, and particles follow their
-// emitters after both. A new system takes its place here.
-using SystemOrder = SystemList<Input, AudioSystem, PhysicsSystem, UiSystem, AnimationSystem, ParticleModule, Gui,
-                               RenderSettings, QualitySettings, MaterialLibrary, AnimationLibrary, AudioLibrary>;
+// emitters after both; path agents move before animation samples. A new system takes its place
+// here.
+using SystemOrder = SystemList<Input, AudioSystem, PhysicsSystem, NavigationSystem, UiSystem, AnimationSystem,
+                               ParticleModule, Gui, RenderSettings, QualitySettings, MaterialLibrary, AnimationLibrary,
+                               AudioLibrary>;
 
 template <class S, class List>
 struct SystemIndex {

@@ -70,6 +70,9 @@ TEST_F(Scripts, StepErrorsNameTheStep) {
         {R"([{"at": 1, "call": "nocolon"}])", "expected \"object/path:Type.Operation\""},
         {R"([{"at": 1, "call": "A:B.C", "key": "Quit"}])", "exactly one of"},
         {R"([{"at": 1, "slider": "Canvas/Speed"}])", "\"value\": expected a number"},
+        {R"([{"at": 1, "tap": [640]}])", "\"tap\": expected a screen point [x, y]"},
+        {R"([{"at": 1, "tap": "middle"}])", "\"tap\": expected a screen point"},
+        {R"([{"at": 1, "tap": [1, 2], "key": "Quit"}])", "exactly one of call, click, slider, key, tap"},
     };
     for (const Case& c : parse_cases) {
         Script s;
@@ -84,12 +87,14 @@ struct Dashboard : Behaviour {
     int goes = 0;
     std::vector<float> speeds;
     int quits = 0, zooms = 0;
+    std::vector<glm::vec2> held;  // where the pointer was held, frame by frame
     void Go() { ++goes; }
     void Speed(float v) { speeds.push_back(v); }
     void update() override {
         const Input& input = engine().system<Input>();
         quits += input.get_button_down("Quit");
         zooms += input.get_button_down("ZoomIn");
+        if (input.pointer_held()) held.push_back(input.pointer_position());
     }
     static void describe(Schema<Dashboard>& s) { s.operation("Go", &Dashboard::Go).operation("Speed", &Dashboard::Speed); }
 };
@@ -160,6 +165,12 @@ TEST_F(UiScripts, KeyPressesAndReleasesTheNamedButton) {
     EXPECT_FALSE(engine->system<Input>().get_button("Quit")) << "released again";
 }
 
+TEST_F(UiScripts, TapHoldsAFingerOnThePointForOneFrameAndTheInterfaceHearsIt) {
+    ASSERT_TRUE(run(R"([{"at": 0, "tap": [100, 900]}, {"at": 0.1, "tap": [960, 540]}])", 10)) << error;
+    EXPECT_EQ(dashboard->held, (std::vector<glm::vec2>{{100, 900}, {960, 540}}));
+    EXPECT_EQ(dashboard->goes, 1) << "the second tap landed on the button";
+}
+
 TEST_F(UiScripts, StepsThatCannotRunNameTheStepAndWhy) {
     struct Case {
         const char* step;
@@ -174,6 +185,8 @@ TEST_F(UiScripts, StepsThatCannotRunNameTheStepAndWhy) {
         {R"({"at": 0, "slider": "Canvas/Go", "value": 1})", "\"Canvas/Go\" has no Slider"},
         {R"({"at": 0, "slider": "Nowhere", "value": 1})", "no object \"Nowhere\""},
         {R"({"at": 0, "key": "Jump"})", "unknown key \"Jump\""},
+        {R"({"at": 0, "tap": [1920, 10]})", "(1920, 10) is outside the 1920x1080 screen"},
+        {R"({"at": 0, "tap": [-1, 10]})", "(-1, 10) is outside"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(run(std::string("[") + c.step + "]", 1)) << c.step;

@@ -219,6 +219,16 @@ TEST(Math, SmoothDampArrivesWithoutOvershoot) {
     EXPECT_EQ(v, 0.0f);
 }
 
+TEST(Math, SmoothDampAngleTakesTheShortWayRound) {
+    // From 350 towards 10 it rises through 360 (a 20 degree turn), not down through 180.
+    float v = 0, a = 350;
+    for (int i = 0; i < 200; ++i) a = qx::smooth_damp_angle(a, 10, v, 0.3f, 0.02f);
+    EXPECT_NEAR(a, 370, 1e-2) << "unwrapped";
+    float w = 0;
+    EXPECT_FLOAT_EQ(qx::smooth_damp_angle(350, 10, w, 1, 0.1f), 350 + qx::smooth_damp(0, 20, v = 0, 1, 0.1f));
+    EXPECT_LT(qx::smooth_damp_angle(10, 350, w = 0, 1, 0.1f), 10) << "and down from 10 towards 350";
+}
+
 TEST(Math, SmoothDampVectorFollowsTheLine) {
     const vec3 target(3, 0, 4);
     vec3 p(0), v(0);

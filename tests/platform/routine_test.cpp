@@ -48,9 +48,18 @@ struct Sequencer : Behaviour {
 
     int shots = 0;
     int done = 0;
+    float hits = 0;
+    std::vector<GameObject*> marked;
     void Shoot() { ++shots; }
     void Done() { ++done; }
-    static void describe(Schema<Sequencer>& s) { s.operation("Shoot", &Sequencer::Shoot).operation("Done", &Sequencer::Done); }
+    void Hit(float amount) { hits += amount; }
+    void Mark(GameObject* go) { marked.push_back(go); }
+    static void describe(Schema<Sequencer>& s) {
+        s.operation("Shoot", &Sequencer::Shoot)
+            .operation("Done", &Sequencer::Done)
+            .operation("Hit", &Sequencer::Hit)
+            .operation("Mark", &Sequencer::Mark);
+    }
 };
 
 class Routines : public testing::TestWorld {
@@ -173,6 +182,31 @@ TEST_F(Routines, DelayedCallsAreDroppedWithTheirBehaviour) {
     Sequencer* other = object("Other").add_component<Sequencer>();
     other->invoke("NoSuchOperation", 0.1f);
     EXPECT_EQ(engine.log().count(LogLevel::error), 1u) << "an unknown operation name is reported when scheduled";
+}
+
+TEST_F(Routines, DelayedCallsCarryOneArgumentConvertedWhenScheduled) {
+    GameObject& hill = object("Hill");
+    GameObject& gone = object("Gone");
+    seq->invoke("Hit", 0.1f, 2);  // a whole number for a float parameter
+    seq->invoke("Mark", 0.1f, Ref<GameObject>(hill));
+    seq->invoke("Mark", 0.2f, Ref<GameObject>(gone));
+    engine.destroy(gone);
+    frames(4);
+    EXPECT_FLOAT_EQ(seq->hits, 0) << "not due yet";
+    frames(2);
+    EXPECT_FLOAT_EQ(seq->hits, 2);
+    ASSERT_EQ(seq->marked.size(), 1u);
+    EXPECT_EQ(seq->marked[0], &hill);
+    frames(5);
+    ASSERT_EQ(seq->marked.size(), 2u);
+    EXPECT_EQ(seq->marked[1], nullptr) << "an object destroyed meanwhile arrives absent";
+    seq->invoke("Mark", 0.1f);
+    seq->invoke("Hit", 0.1f, std::string("lots"));
+    seq->invoke("Shoot", 0.1f, 1);
+    EXPECT_EQ(engine.log().count(LogLevel::error), 3u) << "a missing argument, a wrong kind and a surplus one are reported";
+    frames(10);
+    EXPECT_FLOAT_EQ(seq->hits, 2);
+    EXPECT_EQ(seq->shots, 0);
 }
 
 TEST_F(Routines, DelayedCallsStopWithTimeScaleZero) {
