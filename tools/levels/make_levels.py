@@ -146,7 +146,7 @@ class Level:
                              "material": {"shader": "Toon/Basic", "color": th["ground"]}},
                             {"type": "TerrainCollision"}]},
             {"name": "Sun", "rotation": th["sun"][2],
-             "components": [{"type": "Light", "color": th["sun"][0], "intensity": th["sun"][1]}]},
+             "components": [{"type": "Light", "color": th["sun"][0], "intensity": round(th["sun"][1] * 0.62, 3)}]},
         ]
         objs += self.camera()
         objs.append(self.layout.objects())
@@ -162,7 +162,9 @@ class Level:
 
     def camera(self):
         if have_prefab("camera_rig"):
-            return [{"prefab": "camera_rig", "name": "CameraRig"}]
+            return [{"prefab": "camera_rig", "name": "CameraRig",
+                     "set": {"MainCamera:CarSmoothFollow.target": {"ref": "TrainComplete/Train"},
+                             "MainCamera:CarSmoothFollow.parentBody": {"ref": "TrainComplete/Train"}}}]
         cx, cz = self.centre
         span = max(self.size)
         return [{"name": "MainCamera", "tag": "MainCamera", "position": [cx, span * 0.42, cz - span * 0.42],
