@@ -94,17 +94,26 @@ TEST_F(BrokenLevel, TheUntouchedCopyPasses) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
-TEST_F(BrokenLevel, WithoutThePlayersTrainEveryObjectItBringsIsNamed) {
-    remove("TrainComplete");
+struct RemovedCase {
+    const char* object;    // a top-level object of Scene0
+    const char* expected;  // part of the message, after the file name
+};
+
+class RemovedObject : public BrokenLevel, public ::testing::WithParamInterface<RemovedCase> {};
+
+TEST_P(RemovedObject, IsNamedWithTheFile) {
+    remove(GetParam().object);
     std::vector<std::string> problems = check();
-    const std::string file = tmp.file("scenes/Scene0.json");
-    for (std::string expected : {file + ": no object tagged \"GoodTrain\" (the player's locomotive)",
-                                 file + ": TrainComplete/Scorer: missing (the star display)",
-                                 file + ": TrainComplete/BUTTONS/ButtonPlay: missing (the start button)",
-                                 file + ": TrainComplete/Instantiator: missing (the level spawner)"}) {
-        EXPECT_TRUE(reported(problems, expected)) << expected << "\nnot in\n" << joined(problems);
-    }
+    EXPECT_TRUE(reported(problems, tmp.file("scenes/Scene0.json") + ": " + GetParam().expected))
+        << GetParam().expected << "\nnot in\n" << joined(problems);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemovedObject,
+    ::testing::Values(
+        RemovedCase{"CameraRig", "no object tagged \"MainCamera\" (the main camera)"},
+        // The camera follows the train: without it the scene does not even load.
+        RemovedCase{"TrainComplete", "CameraRig/MainCamera: CarSmoothFollow."}));
 
 struct FieldCase {
     const char* set;         // a "set" key on the player's train
