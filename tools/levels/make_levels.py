@@ -86,6 +86,8 @@ class Level:
         self.keep_clear = []  # (x, z, radius): no scenery here
         self.random = random.Random(seed if seed is not None else name)
         self.train = None
+        self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
+        self.obstacles = []        # what the robot walks round
 
     # ---- what a level places ----
     def start(self, pose):
@@ -100,6 +102,28 @@ class Level:
     def add(self, obj):
         self.objects.append(obj)
         return obj
+
+    def robot(self, posts):
+        """A robot level: the train turns into the walking robot, whose gun aims at these enemy
+        posts (x, z) off the track."""
+        self.robot_targets = []
+        for i, (x, z) in enumerate(posts):
+            name = f"EnemyPost{i}"
+            self.obstacles.append({"name": name, "tag": "WeaponsTargetBad", "position": [x, 0, z],
+                                   "components": [{"type": "BoxCollider", "center": [0, 2, 0], "size": [2, 4, 2]}],
+                                   "children": [
+                                       {"name": "Post", "position": [0, 1.6, 0], "scale": [1.6, 3.2, 1.6],
+                                        "components": [{"type": "MeshRenderer", "mesh": "cylinder",
+                                                        "material": "enemy_body", "cast_shadow": True}]},
+                                       box("Band", [0, 2.6, 0], [1.7, 0.35, 1.7], "#EF233C", mesh="cylinder"),
+                                       box("Knob", [0, 3.6, 0], [1.3, 1.3, 1.3], "#F1F1F1", mesh="sphere")]})
+            self.robot_targets.append({"ref": f"Obstacles/{name}"})
+            self.clear(x, z, 5)
+
+    def obstacle(self, obj):
+        """Scenery the robot walks round."""
+        obj.setdefault("components", []).append({"type": "BoxCollider"})
+        self.obstacles.append(obj)
 
     def clear(self, x, z, radius):
         self.keep_clear.append((x, z, radius))
@@ -139,9 +163,13 @@ class Level:
             collisions += [["Bullets", "Bullets", False], ["Bullets", "Road", False], ["Bullets", "Sensors", False]]
         settings = {"sky_top": th["sky"][0], "sky_horizon": th["sky"][1], "ambient": th["ambient"],
                     "layers": layers, "collisions": collisions}
+        if self.robot_targets is not None:
+            settings["navigation"] = {"agent_radius": 0.9, "agent_height": 3.5, "agent_max_climb": 0.4,
+                                      "cell_size": 0.6}
         objs = [
             {"name": "Terrain", "layer": "Terrain", "position": [cx, -0.5, cz], "scale": [sx, 1, sz],
-             "components": [{"type": "BoxCollider"},
+             "components": [{"type": "BoxCollider"}] +
+                           ([{"type": "NavMeshSource"}] if self.robot_targets is not None else []) + [
                             {"type": "MeshRenderer", "mesh": "box",
                              "material": {"shader": "Toon/Basic", "color": th["ground"]}},
                             {"type": "TerrainCollision"}]},
@@ -151,9 +179,21 @@ class Level:
         objs += self.camera()
         objs.append(self.layout.objects())
         train = dict(self.train)
+        if self.robot_targets is not None:
+            train["set"] = {
+                "Train:Driver.isTrainBot": True,
+                "Train:Driver.StarterTrain": {"ref": "TrainComplete/Train/Body"},
+                "Train:Driver.SmokeParticles": {"ref": "TrainComplete/Train/BotTrain/TrainModel/Body/Chimney/Smoke"},
+                "Train:Driver.TrainBot_Train": {"ref": "TrainComplete/Train/BotTrain/TrainModel/Body"},
+                "Train/BotTrain:TrainBotRelease.lookAtOrtho": {"ref": "CameraRig"},
+                "Train/BotTrain/TrainBott/Body/Gun:AimGun.Targets": self.robot_targets,
+                "Train/BotTrain/TrainBott/Body/Gun:AimGun.TargetsGO": self.robot_targets}
         objs.append(train)
         objs += self.pickups(train)
         objs += self.objects
+        if self.obstacles:
+            objs.append({"name": "Obstacles", "components": [{"type": "NavMeshSource", "walkable": False}],
+                         "children": self.obstacles})
         if self.scenery:
             objs.append({"name": "Scenery", "children": self.scenery})
         objs.append({"name": "Fallout", "prefab": "fallout_volume", "position": [cx, -20, cz],
@@ -161,6 +201,10 @@ class Level:
         return {"settings": settings, "objects": objs}
 
     def camera(self):
+        if self.robot_targets is not None:
+            return [{"prefab": "robot_camera_rig", "name": "CameraRig",
+                     "set": {":LookAtOrtho.target": {"ref": "TrainComplete/Train"},
+                             "MainCamera:LookAtZoom.target": {"ref": "TrainComplete/CenterMarker"}}}]
         if have_prefab("camera_rig"):
             return [{"prefab": "camera_rig", "name": "CameraRig",
                      "set": {"MainCamera:CarSmoothFollow.target": {"ref": "TrainComplete/Train"},
@@ -527,10 +571,12 @@ def scene9():
 def scene10():
     lv = Level("Scene10", "desert")
     corners = loop(lv, -75, -75, 150, 150, 30)
+    lv.robot([(-20, 10), (25, -15), (5, 35), (-35, -35)])
+    for i in range(8):
+        lv.obstacle(box(f"Crate{i}", [-30 + 15 * (i % 4), 1, -5 + 25 * (i // 4)], [3, 2, 3], "#A1887F"))
+        lv.clear(-30 + 15 * (i % 4), -5 + 25 * (i // 4), 4)
     lv.start(corners[0].moved(22))
     lv.spawn_points(lv.layout.along(20, margin=4))
-    lv.add({"name": "Yard", "children": [box(f"Crate{i}", [-30 + 15 * (i % 5), 1, -20 + 20 * (i // 5)], [3, 2, 3],
-                                             "#A1887F", collider=True) for i in range(10)]})
     lv.clear(0, 0, 45)
     lv.trees(20)
     return lv
@@ -614,8 +660,10 @@ def scene16():
 def scene17():
     lv = Level("Scene17", "fortress")
     corners = loop(lv, -80, -80, 160, 160, 30)
-    lv.add({"name": "Fort", "children": [box(f"Bastion{i}", [40 * math.cos(i * math.pi / 2), 3, 40 * math.sin(i * math.pi / 2)],
-                                             [10, 6, 10], "#8D8D8D", collider=True) for i in range(4)]})
+    lv.robot([(0, 0), (-25, 25), (25, -25)])
+    for i in range(4):
+        a = i * math.pi / 2 + math.pi / 4
+        lv.obstacle(box(f"Bastion{i}", [30 * math.cos(a), 3, 30 * math.sin(a)], [10, 6, 10], "#8D8D8D"))
     lv.clear(0, 0, 50)
     lv.start(corners[0].moved(22))
     lv.spawn_points(lv.layout.along(22, margin=4))
