@@ -17,6 +17,9 @@
 #include "trains/animated_switch_2way.hpp"
 #include "trains/animated_switch_3way.hpp"
 #include "trains/driver.hpp"
+#include "trains/train_bot_controller.hpp"
+#include "platform/camera.hpp"
+#include "platform/input/input.hpp"
 
 namespace qx {
 
@@ -133,6 +136,12 @@ struct LevelBot::State {
     bool started = false;
     float chosen_speed = 0;
     double field_ready = 0;
+
+    // The robot: when it may go out next, when it set out, and where it walks to.
+    double robot_ready = 15;
+    double robot_out = -1;
+    double next_tap = 0;
+    std::int64_t finger = std::int64_t(1) << 50;
 };
 
 LevelBot::LevelBot(Engine& engine, std::ostream* trace)
@@ -171,6 +180,24 @@ Slider* speed_control(Engine& engine) {
         return found == nullptr;
     }, false);
     return found;
+}
+
+// A finger's tap on the ground at world, moved towards from until it lies well inside the screen
+// and clear of the control bar. False when no such point shows.
+bool tap_ground(Engine& engine, glm::vec3 from, glm::vec3 world, std::int64_t finger) {
+    Camera* camera = Camera::main(engine);
+    if (!camera) return false;
+    Input& input = engine.system<Input>();
+    const glm::vec2 size = input.screen_size();
+    for (int i = 0; i < 8; ++i, world = (world + from) * 0.5f) {
+        glm::vec3 px = camera->world_to_screen_point(world);
+        if (px.z <= 0 || px.x < size.x * 0.25f || px.x > size.x * 0.75f || px.y < size.y * 0.2f || px.y > size.y * 0.8f)
+            continue;
+        input.inject_touch_down(finger, glm::vec2(px));
+        input.inject_touch_up(finger, glm::vec2(px));
+        return true;
+    }
+    return false;
 }
 
 void point_segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float& t, float& dist) {
@@ -336,6 +363,7 @@ void LevelBot::step() {
     }
     Driver& driver = *s.driver;
     if (driver.FinishUpBool) return;
+    if (robot(now)) return;
 
     if (!s.started) {
         if (GameObject* play = control_calling(engine_, "GogoStart")) {
@@ -446,6 +474,51 @@ void LevelBot::step() {
             }
         }
     }
+}
+
+bool LevelBot::robot(double now) {
+    State& s = *state_;
+    TrainBotController* walker = nullptr;
+    for (TrainBotController* c : engine_.find_objects_of_type<TrainBotController>()) walker = c;
+    if (walker || s.robot_out >= 0) {
+        // Out as the robot: to the enemy post nearest home, a while there, then home again,
+        // where it turns back into the train.
+        if (s.robot_out < 0) s.robot_out = now;
+        if (!walker) {
+            if (s.driver->is_active_and_enabled() && now - s.robot_out > 6) {
+                s.robot_out = -1;
+                s.robot_ready = now + 120;
+                s.chosen_speed = 0;
+                return false;
+            }
+            return true;
+        }
+        if (now < s.next_tap) return true;
+        s.next_tap = now + 1.5;
+        const glm::vec3 at = walker->transform().position();
+        const glm::vec3 home = walker->transformPosition;
+        GameObject* post = nullptr;
+        for (GameObject* g : engine_.find_all_with_tag(tags::WeaponsTargetBad)) {
+            if (!post || glm::length(g->transform().position() - home) < glm::length(post->transform().position() - home))
+                post = g;
+        }
+        bool going_home = now - s.robot_out > 25 || !post;
+        glm::vec3 goal = going_home ? home : post->transform().position() + glm::normalize(home - post->transform().position() + glm::vec3(1e-3f, 0, 0)) * 6.0f;
+        if (trace_) *trace_ << "bot " << engine_.time().time() << " s: the robot walks " << (going_home ? "home" : "to " + post->path()) << "\n";
+        tap_ground(engine_, at, goal, s.finger++);
+        return true;
+    }
+    if (now < s.robot_ready) return false;
+    GameObject* button = control_calling(engine_, "ReleaseTheTrainBot");
+    if (!button || engine_.find_all_with_tag(tags::WeaponsTargetBad).empty()) return false;
+    // Only where no vehicle is about: the train stands while the robot is out.
+    for (const Mover& m : s.vehicles) {
+        if (glm::length(flat(m.position - s.driver->transform().position())) < 40) return false;
+    }
+    if (trace_) *trace_ << "bot " << engine_.time().time() << " s: out as the robot\n";
+    ui_click(engine_, button->path());
+    s.robot_out = now;
+    return true;
 }
 
 Json to_json(const BotResult& r) {

@@ -56,6 +56,9 @@ public:
     struct State;  // what it has seen of the scene and what it is doing
 
 private:
+    // Sends the robot out and home again on a robot level; true while it is out.
+    bool robot(double now);
+
     Engine& engine_;
     std::ostream* trace_;
     std::unique_ptr<State> state_;
