@@ -95,7 +95,7 @@ constexpr PathRule level_paths[] = {
     {paths::ButtonRight, "Button", "the switch button's right face"},
     {paths::Scorer, "Scorer", "the star display"},
     {paths::Instantiator, "instantiation1", "the level spawner"},
-    {paths::CenterMarker, "", "the train's centre marker"},
+    {paths::CenterMarker, "CenterMarker", "the train's centre marker"},
     {paths::TrainCameraTarget, "", "the point the cameras look at"},
     {paths::MainCameraOrth, "", "the camera health labels face"},
     {paths::AudioSkullTrailerDeath, "AudioSkullTrailerDeath", "the wagon-loss sound"},
