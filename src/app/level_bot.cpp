@@ -8,7 +8,9 @@
 #include "app/game_types.hpp"
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
+#include "platform/camera.hpp"
 #include "platform/engine.hpp"
+#include "platform/input/input.hpp"
 #include "platform/physics/components.hpp"
 #include "platform/prefs.hpp"
 #include "platform/ui/selectable.hpp"
@@ -18,22 +20,22 @@
 #include "trains/animated_switch_3way.hpp"
 #include "trains/driver.hpp"
 #include "trains/train_bot_controller.hpp"
-#include "platform/camera.hpp"
-#include "platform/input/input.hpp"
 
 namespace qx {
 
 namespace {
 
 constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float cruise = 9;             // the speed control's setting, of 10
-constexpr float horizon = 260;          // metres of track looked ahead
-constexpr float join = 0.75f;           // rail ends this close meet
-constexpr float pickup_reach = 2.5f;    // a pickup this far beside the track is on it
+constexpr float cruise = 9;            // the speed control's setting, of 10
+constexpr float horizon = 260;         // metres of track looked ahead
+constexpr float join = 0.75f;          // rail ends this close meet
+constexpr float pickup_reach = 2.5f;   // a pickup this far beside the track is on it
 constexpr float vehicle_reach = 4.5f;  // half a wagon and the sensor, with room to spare
-constexpr float decide_every = 0.2f;    // seconds
-constexpr float warning_time = 4.5f;    // a collision foreseen this far ahead is avoided
-constexpr float fatal_end = 14;         // an open end nearer than this cannot be avoided
+constexpr float nose_ahead = 2.7f;     // the crash sensor, ahead of the locomotive
+constexpr float decide_every = 0.2f;   // seconds
+constexpr float warning_time = 4.5f;   // a collision foreseen this far ahead is avoided
+constexpr float fatal_end = 14;        // an open end nearer than this cannot be avoided
+
 // The reflected value of a field of the first component of that type name on go; null when
 // there is none. Pickups and the tally are read this way, as the dump reads them.
 Json field_of(const GameObject& go, std::string_view type, std::string_view field) {
@@ -103,8 +105,6 @@ glm::vec3 point_at(const std::vector<glm::vec3>& samples, float along) {
     return samples[i] + (samples[i + 1] - samples[i]) * f;
 }
 
-constexpr float nose_ahead = 2.7f;      // the crash sensor, ahead of the locomotive
-
 // Seconds until a vehicle is foreseen at the locomotive's nose; nose(t) is where the nose will be.
 template <class Nose>
 float collision_time(const std::vector<Mover>& vehicles, Nose nose) {
@@ -116,7 +116,6 @@ float collision_time(const std::vector<Mover>& vehicles, Nose nose) {
     }
     return inf;
 }
-
 
 }  // namespace
 
@@ -137,7 +136,7 @@ struct LevelBot::State {
     float chosen_speed = 0;
     double field_ready = 0;
 
-    // The robot: when it may go out next, when it set out, and where it walks to.
+    // The robot: when it may go out next, when it set out (-1: it is in), its next tap.
     double robot_ready = 15;
     double robot_out = -1;
     double next_tap = 0;
@@ -209,7 +208,7 @@ void point_segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float& t, float& dist)
 
 class Tracer {
 public:
-    Tracer(const LevelBot::State& s, int taps) : s_(s), taps_(taps) {
+    Tracer(const LevelBot::State& s, int taps) : s_(s) {
         live_.resize(s.pieces.size());
         for (std::size_t i = 0; i < s.pieces.size(); ++i) {
             const Piece& p = s.pieces[i];
@@ -322,7 +321,6 @@ private:
     static constexpr float sampled = 80;  // metres
 
     const LevelBot::State& s_;
-    int taps_;
     std::vector<bool> live_;
 };
 
