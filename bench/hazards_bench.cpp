@@ -5,10 +5,7 @@
 // goal is 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.hpp"
 #include "app/game_types.hpp"
 #include "effects/flashing_color.hpp"
 #include "effects/rotate_object.hpp"
@@ -19,28 +16,8 @@
 #include "platform/prefs.hpp"
 
 namespace {
-std::atomic<long long> allocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 using namespace qx;
-
-void report_allocations(benchmark::State& state, long long before) {
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-}
 
 // A 1920 x 1080 screen and a star display at difficulty 4 (nine stars) with its row full.
 struct StarWorld {
@@ -70,9 +47,9 @@ struct StarWorld {
 
 void star_frames(benchmark::State& state, bool shown) {
     StarWorld w(shown);
-    const long long before = allocations.load();
+    const long long before = bench::allocations.load();
     for (auto _ : state) w.engine.tick(1.0f / 60);
-    report_allocations(state, before);
+    bench::report_allocations(state, before, "allocs_per_frame");
     state.counters["gui_commands"] = static_cast<double>(w.engine.system<Gui>().commands().size());
 }
 
@@ -91,9 +68,9 @@ void effect_frames(benchmark::State& state) {
         (go.add_component<Effects>(), ...);
     }
     for (int i = 0; i < 10; ++i) engine.tick(1.0f / 60);
-    const long long before = allocations.load();
+    const long long before = bench::allocations.load();
     for (auto _ : state) engine.tick(1.0f / 60);
-    report_allocations(state, before);
+    bench::report_allocations(state, before, "allocs_per_frame");
 }
 
 void BM_FrameOf200FlashingScrollingMaterials(benchmark::State& state) { effect_frames<FlashingColor, ScrollTexture>(state); }

@@ -4,28 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "allocation_counter.hpp"
 #include "app/game_types.hpp"
 #include "foundation/object_pooler.hpp"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// Out of line, so the compiler does not pair an inlined malloc with a delete elsewhere.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,11 +27,6 @@ struct World {
     qx::GameObject* shot;
 };
 
-void report_allocations(benchmark::State& state, long long before) {
-    state.counters["allocs_per_op"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-}
-
 // Eight shots in flight: each step hands one out and takes the oldest back.
 void BM_PoolGetReturn(benchmark::State& state) {
     World w;
@@ -63,13 +40,13 @@ void BM_PoolGetReturn(benchmark::State& state) {
         next = (next + 1) % in_flight.size();
     };
     for (int i = 0; i < 256; ++i) step(static_cast<float>(i));  // grow every list to its working size
-    const long long before = allocations.load();
+    const long long before = qx::bench::allocations.load();
     float x = 0;
     for (auto _ : state) {
         step(x);
         x += 0.5f;
     }
-    report_allocations(state, before);
+    qx::bench::report_allocations(state, before);
     if (w.pooler->transform().find("bullet pool")->child_count() != 8) state.SkipWithError("the pool grew in steady state");
 }
 BENCHMARK(BM_PoolGetReturn);
@@ -78,7 +55,7 @@ BENCHMARK(BM_PoolGetReturn);
 void BM_InstantiateDestroy(benchmark::State& state) {
     World w;
     const glm::quat facing(1, 0, 0, 0);
-    const long long before = allocations.load();
+    const long long before = qx::bench::allocations.load();
     float x = 0;
     for (auto _ : state) {
         qx::GameObject& copy = w.engine.instantiate(*w.shot, {x, 1, 0}, facing);
@@ -87,7 +64,7 @@ void BM_InstantiateDestroy(benchmark::State& state) {
         w.engine.tick(0);
         x += 0.5f;
     }
-    report_allocations(state, before);
+    qx::bench::report_allocations(state, before);
 }
 BENCHMARK(BM_InstantiateDestroy);
 
@@ -99,7 +76,7 @@ void BM_ActivateDeactivate(benchmark::State& state) {
     qx::GameObject& copy = w.engine.instantiate(*w.shot, &container.transform());
     const glm::quat facing(1, 0, 0, 0);
     for (int i = 0; i < 16; ++i) copy.set_active(!copy.active_self());
-    const long long before = allocations.load();
+    const long long before = qx::bench::allocations.load();
     float x = 0;
     for (auto _ : state) {
         copy.set_active(true);
@@ -107,7 +84,7 @@ void BM_ActivateDeactivate(benchmark::State& state) {
         copy.set_active(false);
         x += 0.5f;
     }
-    report_allocations(state, before);
+    qx::bench::report_allocations(state, before);
 }
 BENCHMARK(BM_ActivateDeactivate);
 

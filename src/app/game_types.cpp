@@ -23,6 +23,7 @@
 #include "combat/tower_resetter.hpp"
 #include "effects/adjust_background_dimensions.hpp"
 #include "effects/ambient_lighting.hpp"
+#include "effects/control_particles_spawner.hpp"
 #include "effects/flashing_color.hpp"
 #include "effects/foot_steps.hpp"
 #include "effects/inert_behaviours.hpp"
@@ -43,6 +44,7 @@
 #include "level/fallout_death.hpp"
 #include "level/scorer.hpp"
 #include "level/skull_death.hpp"
+#include "level/star_contact.hpp"
 #include "level/terrain_collision.hpp"
 #include "level/trailer_skull_death.hpp"
 #include "level/wreck.hpp"
@@ -89,6 +91,7 @@ void register_game_types() {
         r.add<CarSmoothFollowStatic>();
         r.add<CenterMarker>();
         r.add<CollisionDeathTrain>();
+        r.add<ControlParticlesSpawner>();
         r.add<DeactivateRotationalCorrector>();
         r.add<Driver>();
         r.add<DriverDeathTrain>();
@@ -101,7 +104,10 @@ void register_game_types() {
         r.add<FootSteps>();
         r.add<ForceField>();
         r.add<Health>();
+        r.add<HealthBoost1>();
+        r.add<HealthBoost>();
         r.add<instantiation1>();
+        r.add<InstantiationPoint>();
         r.add<IntersectionControl>();
         r.add<IntersectionWaitZone>();
         r.add<LookAt>();
@@ -128,6 +134,7 @@ void register_game_types() {
         r.add<SkullDeath>();
         r.add<SphereSmoothFollow>();
         r.add<Spray>();
+        r.add<StarContact>();
         r.add<SwitchCameras1>();
         r.add<SwitchSender1>();
         r.add<TerrainCollision>();

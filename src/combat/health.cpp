@@ -122,11 +122,7 @@ void Health::fixed_update() {
 }
 
 void Health::late_update() {
-    if (!activeCamera || !healthSlider) return;
-    // The bar's face turns the way the camera looks, its top the way the camera's bottom points.
-    glm::quat cam = activeCamera->transform().rotation();
-    Transform& canvas = sliderCanvas->transform();
-    canvas.look_at(canvas.position() + cam * glm::vec3(0, 0, -1), cam * glm::vec3(0, -1, 0));
+    if (activeCamera && healthSlider) face_camera(sliderCanvas->transform(), activeCamera->transform());
 }
 
 // ---- damage ----
@@ -151,7 +147,7 @@ void Health::on_trigger_enter(Collider& other) {
     b.set_active(false);
     if (isPlane) {
         // The collider's own centre, neither rotated nor scaled: where the scene puts the flash.
-        const CapsuleCollider& capsule = require(get_component<CapsuleCollider>(), "the plane's CapsuleCollider at " + game_object().path());
+        const CapsuleCollider& capsule = require(get_component<CapsuleCollider>(), [&] { return "the plane's CapsuleCollider at " + game_object().path(); });
         flash(pools::impactFlash, transform().position() - capsule.center);
     } else {
         flash(GunPower == 1 ? pools::impactFlash : pools::impactFlashSpecial, transform().position());
@@ -256,7 +252,7 @@ void Health::leave_tally() {
 
 void Health::remove_from_enemy_train() {
     GameObject* counted = ancestor(isEnemyTrainDriver ? 3 : 2);
-    enemyMoniter->RemoveTrain(require(counted, "the enemy train object above " + game_object().path()));
+    enemyMoniter->RemoveTrain(require(counted, [&] { return "the enemy train object above " + game_object().path(); }));
     const Transform& at = InstantiatePoint->transform();
     engine().instantiate(*Wreck, at.position(), at.rotation());
     if (!driverDeathTrain) return;
@@ -314,19 +310,19 @@ Routine Health::Destruction() {
     co_await next_frame();
     Engine& e = engine();
     if (isTower || isTower2) {
-        if (isTower) require(transform().child(0), "the first child of tower target " + game_object().path()).game_object().set_active(false);
+        if (isTower) require(transform().child(0), [&] { return "the first child of tower target " + game_object().path(); }).game_object().set_active(false);
         const Transform& gun = currentMachineGun->transform();
         e.instantiate(isTower ? *towerWreck1 : *towerWreck2, gun.position(), gun.rotation());
         co_await next_frame();
         currentMachineGun->set_active(false);
-        e.destroy(require(ancestor(1), "the tower body above " + game_object().path()));
+        e.destroy(require(ancestor(1), [&] { return "the tower body above " + game_object().path(); }));
     } else if (isPlane) {
         const Transform& at = InstantiatePoint->transform();
         e.instantiate(*Wreck, at.position(), at.rotation());
-        GameObject& plane = require(ancestor(1), "the plane above " + game_object().path());
+        GameObject& plane = require(ancestor(1), [&] { return "the plane above " + game_object().path(); });
         plane.transform().set_position(startPositionPlane);
         pds->Restart();
-        require(plane.get_component<Plane>(), "the Plane of " + plane.path()).StopBombing();
+        require(plane.get_component<Plane>(), [&] { return "the Plane of " + plane.path(); }).StopBombing();
         game_object().set_active(false);
         activeShooters.clear();
     } else if (isGoodWagon) {
@@ -345,9 +341,9 @@ Routine Health::Destruction() {
         }
     } else if (isGoodTrain) {
         GameObject& train = require(e.find_with_tag(tags::GoodTrain), "the object tagged GoodTrain");
-        Transform& adjuster = require(train.transform().find(paths::HeightAdjuster), "HeightAdjuster below " + train.path());
-        GameObject& loco = require(adjuster.parent(), "the parent of " + adjuster.game_object().path()).game_object();
-        Driver& d = require(loco.get_component<Driver>(), "the Driver of " + loco.path());
+        Transform& adjuster = require(train.transform().find(paths::HeightAdjuster), [&] { return "HeightAdjuster below " + train.path(); });
+        GameObject& loco = require(adjuster.parent(), [&] { return "the parent of " + adjuster.game_object().path(); }).game_object();
+        Driver& d = require(loco.get_component<Driver>(), [&] { return "the Driver of " + loco.path(); });
         d.set_enabled(false);
         if (AudioSource* sound = loco.get_component<AudioSource>()) sound->set_enabled(false);
         e.destroy(adjuster.game_object());
@@ -355,7 +351,7 @@ Routine Health::Destruction() {
         e.instantiate(*Wreck_wagon2, transform().position() + locomotive_wreck_drop, transform().rotation());
         d.FinishUp("Lose");
     } else {
-        e.destroy(require(ancestor(2), "the object two levels above " + game_object().path()));
+        e.destroy(require(ancestor(2), [&] { return "the object two levels above " + game_object().path(); }));
     }
 }
 

@@ -14,12 +14,16 @@ Color random_bright_color(Random& random) {
 }
 
 void paint(Component& on, Color color) {
-    require(on.get_component<MeshRenderer>(), "a renderer on " + on.game_object().path()).material().set_color(props::Color, color);
+    require(on.get_component<MeshRenderer>(), [&] { return "a renderer on " + on.game_object().path(); }).material().set_color(props::Color, color);
 }
 
 void RandomColor::start() {
     GameObject* tally = engine().find_with_tag(tags::EnemyMoniter);
     enemyMoniter = tally ? tally->get_component<EnemyMoniter>() : nullptr;
+    pick_colour();
+}
+
+void RandomColor::pick_colour() {
     MainColor = isWagon ? enemyMoniter->nextWagonColor : random_bright_color(engine().random());
     paint(*this, MainColor);
 }

@@ -15,6 +15,10 @@ public:
     bool isWagon = false;
     Ref<EnemyMoniter> enemyMoniter;
 
+    // Takes the colour the rules give and paints the renderer with it; a reused pickup calls it
+    // again.
+    void pick_colour();
+
     void start() override;
     static void describe(Schema<RandomColor>& s);
 };

@@ -2,10 +2,12 @@
 
 namespace qx {
 
-void Spray::emitSpray() {}
+void Spray::start() { Particles = get_component<ParticleSystem>(); }
+
+void Spray::emitSpray() { Particles->emission_enabled = true; }
 
 void Spray::describe(Schema<Spray>& s) {
-    s.operation("emitSpray", &Spray::emitSpray);
+    s.field("Particles", &Spray::Particles).operation("emitSpray", &Spray::emitSpray);
 }
 
 }  // namespace qx

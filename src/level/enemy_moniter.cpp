@@ -15,6 +15,9 @@ namespace qx {
 namespace {
 
 constexpr std::array<int, 5> quotas{5, 7, 9, 11, 13};
+constexpr std::array<std::string_view, 5> star_fields{"EnemyMoniter.Difficulty_0_stars", "EnemyMoniter.Difficulty_1_stars",
+                                                     "EnemyMoniter.Difficulty_2_stars", "EnemyMoniter.Difficulty_3_stars",
+                                                     "EnemyMoniter.Difficulty_4_stars"};
 
 void show(const Ref<Text>& text, int value) {
     if (text) text->text = std::to_string(value);
@@ -117,8 +120,7 @@ void EnemyMoniter::UpdateStars() {
     StarsQuantity += 1;
     // A star row shorter than its quota is reported; the star still counts and can still win.
     engine().guarded(*this, "UpdateStars", [&] {
-        Image& star = *require_at(*stars_of(DifficultyLevel), StarsQuantity - 1,
-                                   "EnemyMoniter.Difficulty_" + std::to_string(DifficultyLevel) + "_stars");
+        Image& star = *require_at(*stars_of(DifficultyLevel), StarsQuantity - 1, star_fields[static_cast<std::size_t>(DifficultyLevel)]);
         star.color.w = 1;
     });
     if (StarsQuantity == quota) WinGame();

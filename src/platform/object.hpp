@@ -142,6 +142,14 @@ T& require(T* p, std::string_view what) {
     return *p;
 }
 
+// The same, with the description built only when it is needed (a path, say), so busy code
+// pays nothing for it.
+template <class T, std::invocable F>
+T& require(T* p, F&& what) {
+    if (!p) throw MissingReference("missing " + std::string(type_name<T>()) + ": " + std::string(what()));
+    return *p;
+}
+
 // An element of a list that scene content fills, with the same error as a Ref when the list is
 // too short: "missing TrailersPositive[2]: the list has 2 entries".
 template <class List, std::integral I>

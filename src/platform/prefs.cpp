@@ -276,11 +276,11 @@ void Prefs::set_int(std::string_view key, int value) { set(key, value); }
 void Prefs::set_float(std::string_view key, float value) { set(key, value); }
 
 void Prefs::set(std::string_view key, Value value) {
-    const auto it = values_.insert_or_assign(std::string(key), value).first;
-    if (db_) {
-        unsaved_.insert(it->first);
-        save("\"" + it->first + "\"");
-    }
+    // A key already stored is changed in place, so the usual write builds no string.
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
+    else it->second = value;
+    if (db_) save(&it->first);
 }
 
 void Prefs::erase_all() {
@@ -288,7 +288,7 @@ void Prefs::erase_all() {
     unsaved_.clear();
     if (db_) {
         unsaved_erase_ = true;
-        save("the erase of every key");
+        save(nullptr);
     }
 }
 
@@ -302,9 +302,13 @@ std::vector<PrefEntry> Prefs::entries() const {
     return out;
 }
 
-void Prefs::save(const std::string& what) {
-    if (const auto reason = write_unsaved()) {
-        if (!failing_) log_.error("prefs: cannot save " + what + " to " + path_ + ": " + *reason);
+void Prefs::save(const std::string* key) {
+    if (const auto reason = write_unsaved(key)) {
+        if (key) unsaved_.insert(*key);
+        if (!failing_) {
+            const std::string what = key ? "\"" + *key + "\"" : std::string("the erase of every key");
+            log_.error("prefs: cannot save " + what + " to " + path_ + ": " + *reason);
+        }
         failing_ = true;
         return;
     }
@@ -314,7 +318,7 @@ void Prefs::save(const std::string& what) {
     failing_ = false;
 }
 
-std::optional<std::string> Prefs::write_unsaved() {
+std::optional<std::string> Prefs::write_unsaved(const std::string* key) {
     sqlite3* db = db_.get();
     if (!leave_transaction(db)) return "a failed transaction cannot be rolled back: " + reason_of(db, SQLITE_ERROR);
     // In WAL mode SQLite goes on writing to a store that was deleted, into a journal that the
@@ -325,12 +329,13 @@ std::optional<std::string> Prefs::write_unsaved() {
     }
     if (moved) return std::string("the file was moved or deleted");
     // The usual write is one row in its own transaction; after failures the backlog goes in one.
-    const bool batch = unsaved_erase_ || unsaved_.size() > 1;
+    const bool batch = unsaved_erase_ || !unsaved_.empty();
     int rc = batch ? exec(db, "BEGIN IMMEDIATE") : SQLITE_OK;
     if (rc == SQLITE_OK && unsaved_erase_) rc = exec(db, "DELETE FROM prefs");
     for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
         rc = upsert(*it, values_.find(*it)->second);
     }
+    if (rc == SQLITE_OK && key && !unsaved_.contains(*key)) rc = upsert(*key, values_.find(*key)->second);
     if (rc == SQLITE_OK && batch) rc = exec(db, "COMMIT");
     if (rc == SQLITE_OK) return std::nullopt;
     std::string reason = reason_of(db, rc);

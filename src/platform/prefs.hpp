@@ -66,8 +66,9 @@ private:
     void open();
     std::optional<OpenError> try_open();
     void set(std::string_view key, Value value);
-    void save(const std::string& what);
-    std::optional<std::string> write_unsaved();
+    // Writes key (null for none) together with what earlier failures left unsaved.
+    void save(const std::string* key);
+    std::optional<std::string> write_unsaved(const std::string* key);
     int upsert(const std::string& key, const Value& value);
 
     Log& log_;

@@ -17,13 +17,14 @@ namespace qx::testing {
 
 class CombatWorld : public TestWorld {
 protected:
-    CombatWorld() {
+    // wagon_gaps: the player's wagons behind the locomotive.
+    explicit CombatWorld(const std::vector<float>& wagon_gaps = {}) {
         GameObject& t = object("Tally");
         t.set_tag(tags::EnemyMoniter);
         tally = t.add_component<EnemyMoniter>();
         for (int i = 0; i < 5; ++i) tally->DifficultyStarGroups.emplace_back(hidden("Stars" + std::to_string(i)));
 
-        train = make_rig<Driver>(engine, tags::GoodTrain, {}, 0, tags::Trailer);
+        train = make_rig<Driver>(engine, tags::GoodTrain, wagon_gaps, 0, tags::Trailer);
         Driver& d = *train.train;
         d.Continue_UI_win = Ref<GameObject>(hidden("WinScreen"));
         d.Continue_UI_lose = Ref<GameObject>(hidden("LoseScreen"));

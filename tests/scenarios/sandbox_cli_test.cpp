@@ -9,12 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/prefs.hpp"
 #include "temp_assets.hpp"
 
 namespace {
 
-int sim(const std::string& args) {
-    std::string cmd = std::string(QX_BINARY) + " sim --scene Sandbox --prefs :memory: " + args + " >/dev/null 2>&1";
+int sim(const std::string& args, const std::string& prefs = ":memory:") {
+    std::string cmd = std::string(QX_BINARY) + " sim --scene Sandbox --prefs " + prefs + " " + args + " >/dev/null 2>&1";
     return WEXITSTATUS(std::system(cmd.c_str()));
 }
 
@@ -38,7 +39,12 @@ TEST(SandboxThroughSim, TapsStartTheTrainSetItsSpeedAndFlipTheSwitches) {
         {"at": 1.0, "click": "TrainComplete/BUTTONS/ButtonPlay"},
         {"at": 2.0, "slider": "TrainComplete/BUTTONS/Speed", "value": 8},
         {"at": 20.0, "click": "TrainComplete/BUTTONS/ButtonRight"}])");
-    ASSERT_EQ(sim("--seconds 21 --script " + tmp.file("script.json") + " --dump " + tmp.file("dump.json")), 0);
+    // A difficulty without a star quota keeps the level going however many pickups it takes.
+    {
+        qx::Log log;
+        qx::Prefs(log, tmp.file("prefs.sqlite3")).set_int("difficultyLevelQuorlex", 5);
+    }
+    ASSERT_EQ(sim("--seconds 21 --script " + tmp.file("script.json") + " --dump " + tmp.file("dump.json"), tmp.file("prefs.sqlite3")), 0);
     nlohmann::json dump = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")));
 
     const auto* train = find(dump, "TrainComplete/Train");
@@ -47,7 +53,8 @@ TEST(SandboxThroughSim, TapsStartTheTrainSetItsSpeedAndFlipTheSwitches) {
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ((*driver)["operate"], true) << "the start button handed the train to the speed control";
     EXPECT_FLOAT_EQ((*driver)["trainspeed"].get<float>(), 8);
-    for (const auto& gap : (*driver)["GapsPositive"]) EXPECT_NEAR(gap.get<float>(), 6, 0.6f);
+    // The wagons it started with keep their gaps; those that pickups added are still closing up.
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR((*driver)["GapsPositive"][i].get<float>(), 6, 0.6f);
     EXPECT_EQ((*find(dump, "TrainComplete/BUTTONS/ButtonPlay"))["active"], false);
     EXPECT_EQ((*find(dump, "TrainComplete/BUTTONS/Speed"))["active"], true);
     // The second tap turned the switch button's face back and flipped the siding switch.

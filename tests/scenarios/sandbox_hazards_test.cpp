@@ -15,6 +15,7 @@ using testing::SandboxScenario;
 
 class SandboxHazards : public SandboxScenario {
 protected:
+    SandboxHazards() { without_pickups(); }
     bool shown(std::string_view path) { return engine.find(path)->active_self(); }
     bool nothing_won() {
         for (const PrefEntry& e : engine.prefs().entries()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/script.hpp"
+#include "effects/instantiation1.hpp"
 #include "test_world.hpp"
 #include "trains/driver.hpp"
 
@@ -17,6 +18,9 @@ protected:
         EXPECT_TRUE(engine.load_scene_now("Sandbox"));
         driver = engine.find("TrainComplete/Train")->get_component<Driver>();
     }
+    // For tests that watch the train and its hazards alone: no pickup joins wagons to the train
+    // or wins the level by stars.
+    void without_pickups() { engine.find("TrainComplete/Instantiator")->get_component<instantiation1>()->Stars.clear(); }
     // Runs the script for the given seconds at 60 frames per second; each_frame sees the time.
     void run(const std::string& script, double seconds, const std::function<void(double)>& each_frame = {}) {
         Script s;

@@ -8,7 +8,10 @@
 namespace qx {
 namespace {
 
-using testing::SandboxScenario;
+class SandboxScenario : public testing::SandboxScenario {
+protected:
+    SandboxScenario() { without_pickups(); }
+};
 
 TEST_F(SandboxScenario, TrainLapsTheLoopWithEveryGapWithinATenth) {
     float worst = 0;
@@ -96,6 +99,7 @@ TEST_F(SandboxScenario, WinAndLoseShowTheirScreensAndOnlyAWinIsStored) {
     EXPECT_LT(engine.time().scale(), 1);
 
     ASSERT_TRUE(engine.load_scene_now("Sandbox"));
+    without_pickups();
     engine.prefs().erase_all();
     driver = engine.find("TrainComplete/Train")->get_component<Driver>();
     run(R"([{"at": 1, "call": "TrainComplete/Train:Driver.FinishUp", "args": ["Lose"]}])", 7);

@@ -337,6 +337,7 @@ void PhysicsSystem::attach(Collider& c) {
     d.is_trigger = c.is_trigger;
     d.order = order_of(c);
     d.user = user_of(c);
+    c.built_scale_ = c.transform().lossy_scale();
     try {
         if (Rigidbody* rb = c.attached_rigidbody(); rb && rb->id_) {
             glm::quat body_rot = world_->rotation(rb->id_);
@@ -383,6 +384,11 @@ void PhysicsSystem::sync_transforms() {
     }
     for (Collider* c : colliders_) {
         if (!c->static_body_ || c->transform().change_stamp() == c->synced_stamp_) continue;
+        if (glm::vec3 scale = c->transform().lossy_scale(); scale != c->built_scale_) {
+            // A shape is made for one size: a collider that grows or shrinks gets a new one.
+            world_->set_collider_shape(c->id_, c->shape(), c->center * scale);
+            c->built_scale_ = scale;
+        }
         world_->teleport(c->static_body_, c->transform().position(), c->transform().rotation());
         c->synced_stamp_ = c->transform().change_stamp();
     }

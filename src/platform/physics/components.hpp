@@ -37,6 +37,7 @@ private:
     phys::BodyId static_body_;  // a collider without a body stands on one of its own
     Rigidbody* body_owner_ = nullptr;
     std::uint64_t synced_stamp_ = 0;
+    glm::vec3 built_scale_{1.0f};  // the world scale the shape was made for
 };
 
 class BoxCollider final : public Collider {

@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace qx::phys {
@@ -39,22 +40,23 @@ std::string describe(Handle<Tag> id) {
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void require_finite(glm::vec3 v, const std::string& what) {
-    if (!finite(v)) fail(what + " is not finite: " + describe(v));
+// The names are literals at every busy call, so they cost nothing until a check fails.
+void require_finite(glm::vec3 v, std::string_view what) {
+    if (!finite(v)) fail(std::string(what) + " is not finite: " + describe(v));
 }
 
-glm::quat require_rotation(glm::quat q, const std::string& what) {
+glm::quat require_rotation(glm::quat q, std::string_view what) {
     float length = glm::length(q);
-    if (!std::isfinite(length) || length < 1e-6f) fail(what + " is not a rotation");
+    if (!std::isfinite(length) || length < 1e-6f) fail(std::string(what) + " is not a rotation");
     return q / length;
 }
 
-void require_positive(float v, const std::string& what) {
-    if (!(v > 0.0f) || !std::isfinite(v)) fail(what + " must be positive, got " + std::to_string(v));
+void require_positive(float v, std::string_view what) {
+    if (!(v > 0.0f) || !std::isfinite(v)) fail(std::string(what) + " must be positive, got " + std::to_string(v));
 }
 
-void require_layer(std::uint32_t layer, const std::string& what) {
-    if (layer > 31) fail(what + ": layer must be 0..31, got " + std::to_string(layer));
+void require_layer(std::uint32_t layer, std::string_view what) {
+    if (layer > 31) fail(std::string(what) + ": layer must be 0..31, got " + std::to_string(layer));
 }
 
 // A shape with what it needs kept alive: Bullet reads mesh and height arrays in place.
@@ -965,6 +967,20 @@ void World::set_collider_enabled(ColliderId id, bool enabled) {
     if (collider.enabled == enabled) return;
     if (!enabled) impl_->forget(id);
     impl_->rebuild(*impl_->bodies.find(collider.body), [&] { collider.enabled = enabled; });
+}
+
+void World::set_collider_shape(ColliderId id, const Shape& shape, glm::vec3 position) {
+    Collider& collider = impl_->collider(id, "set_collider_shape");
+    require_finite(position, "collider position");
+    BuiltShape built = std::visit([](const auto& s) { return build(s); }, shape);
+    if (built.convex != collider.built.convex) fail("set_collider_shape cannot turn a convex shape into a mesh or back");
+    impl_->rebuild(*impl_->bodies.find(collider.body), [&] {
+        btTransform base = collider.local * collider.built.offset.inverse();
+        base.setOrigin(to_bt(position));
+        collider.built = std::move(built);
+        collider.local = base * collider.built.offset;
+        if (collider.object) collider.object->setCollisionShape(collider.built.shape.get());
+    });
 }
 
 bool World::collider_enabled(ColliderId id) const { return impl_->collider(id, "collider_enabled").enabled; }

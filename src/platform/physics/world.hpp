@@ -161,6 +161,9 @@ public:
     void remove_collider(ColliderId collider);
     bool contains(ColliderId collider) const;
     void set_collider_enabled(ColliderId collider, bool enabled);
+    // A new shape at a new position in its body, keeping its orientation and the pairs it is
+    // in, so a volume that grows or shrinks reports no exit and enter of what stays inside.
+    void set_collider_shape(ColliderId collider, const Shape& shape, glm::vec3 position);
     bool collider_enabled(ColliderId collider) const;
     BodyId body_of(ColliderId collider) const;
 

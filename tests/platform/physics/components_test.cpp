@@ -120,6 +120,26 @@ TEST_F(PhysicsComponents, AQueryFarAwayLeavesAMovedObjectsBodyWhereTheLastStepLe
     EXPECT_EQ(b.get_component<Rigidbody>()->position().x, 5) << "the step carried the object's body over";
 }
 
+TEST_F(PhysicsComponents, AColliderThatGrowsReachesWhatItsNewSizeCovers) {
+    GameObject& v = volume({0, 0, 0});
+    auto* log = v.add_component<ContactLog>();
+    ball({0, 0, 3});
+    frames(2);
+    EXPECT_EQ(log->enters, 0);
+    v.transform().set_local_scale(glm::vec3(8));
+    frames(2);
+    EXPECT_EQ(log->enters, 1);
+    for (float s = 8; s < 9; s += 0.1f) {
+        v.transform().set_local_scale(glm::vec3(s));
+        frames(1);
+    }
+    EXPECT_EQ(log->enters, 1) << "what stays inside while it grows neither leaves nor comes in again";
+    EXPECT_EQ(log->exits, 0);
+    v.transform().set_local_scale(glm::vec3(1));
+    frames(2);
+    EXPECT_EQ(log->exits, 1);
+}
+
 TEST_F(PhysicsComponents, BodyOnARailFollowsActiveArm) {
     GameObject& straight = make("Straight", {}, [](GameObject& g) { g.add_component<Rail>()->length = 40; });
     make("Curve", {}, [](GameObject& g) {
