@@ -61,7 +61,6 @@ const std::vector<FieldRule>& field_rules() {
         {"EnemyMoniter", "Difficulty_2_stars", K::no_gaps},
         {"EnemyMoniter", "Difficulty_3_stars", K::no_gaps},
         {"EnemyMoniter", "Difficulty_4_stars", K::no_gaps},
-        {"instantiation1", "Stars", K::min_size, 1},
         {"instantiation1", "Stars", K::no_gaps},
         {"InstantiationPoint", "instantiator", K::set},
         {"ForceField", "driver", K::set},
@@ -111,6 +110,16 @@ constexpr PathRule locomotive_paths[] = {
 constexpr std::size_t min_spawn_points = 8;
 
 bool type_registered(Engine& engine, std::string_view type) { return engine.registry().find(type) != nullptr; }
+
+Json field_of(const GameObject& go, std::string_view type, std::string_view field) {
+    for (const auto& c : go.components()) {
+        const TypeInfo* t = c->type_info();
+        if (t && t->name == type) {
+            if (const FieldInfo* f = t->field(field)) return f->to_json(*c);
+        }
+    }
+    return nullptr;
+}
 
 const Component* component_named(const GameObject& go, std::string_view type) {
     for (const auto& c : go.components()) {
@@ -172,6 +181,12 @@ public:
         if (points < min_spawn_points) {
             problem("", std::to_string(points) + " objects tagged \"" + std::string(tags::InstantiationPoint) +
                             "\", fewer than the " + std::to_string(min_spawn_points) + " spawn points a level needs");
+        }
+        if (GameObject* spawner = engine_.find(paths::Instantiator)) {
+            // A level needs pickups to be won by stars; a scene of another kind may do without.
+            Json stars = field_of(*spawner, "instantiation1", "Stars");
+            if (stars.is_array() && stars.empty())
+                problem(spawner->path(), "instantiation1.Stars: 0 entries, needs at least 1 pickup template");
         }
         if (!engine_.find_all_with_tag(tags::TowerDefense).empty() && !engine_.find_with_tag(tags::TowerManager))
             problem("", "towers but no object tagged \"" + std::string(tags::TowerManager) + "\"");

@@ -440,6 +440,8 @@ void LevelBot::step() {
             else score = std::min(motion.end, horizon) * 0.1f - 60;
             score -= static_cast<float>(taps) * 2;
             if (speed != s.chosen_speed) score -= 5;  // keep to a choice that stays as good
+            // Steady driving, as a child drives: turning back is for dead ends and danger.
+            if (speed * s.chosen_speed < 0) score -= 400;
             if (score > best_score) {
                 best_score = score;
                 best_taps = taps;

@@ -74,7 +74,7 @@ COLLISIONS = [["Road", "Engines", False], ["Road", "Trains", False], ["Sensors",
 
 
 class Level:
-    def __init__(self, name, theme, size=(220, 220), centre=(0, 0), seed=None):
+    def __init__(self, name, theme, size=(220, 220), centre=(0, 0), seed=None, pickups=2):
         self.name = name
         self.theme = THEMES[theme]
         self.size = size
@@ -86,6 +86,7 @@ class Level:
         self.keep_clear = []  # (x, z, radius): no scenery here
         self.random = random.Random(seed if seed is not None else name)
         self.train = None
+        self.pickups_at_once = pickups
         self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
         self.obstacles = []        # what the robot walks round
 
@@ -218,7 +219,8 @@ class Level:
         if not have_prefab("level_tally"):
             return []
         train.setdefault("set", {})
-        train["set"]["Instantiator:instantiation1.quantity"] = 6
+        # A quantity q places q / 2 + 1 pickups at the start; each one taken brings the next.
+        train["set"]["Instantiator:instantiation1.quantity"] = 2 * (self.pickups_at_once - 1)
         train["set"]["Instantiator:instantiation1.Stars"] = [
             {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/StarPickup"},
             {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/TankerPickup"},
