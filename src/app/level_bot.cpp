@@ -418,9 +418,12 @@ void LevelBot::step() {
     // Every choice: taps of the switch button, then forwards, backwards or a stand.
     const bool three = std::any_of(s.switches.begin(), s.switches.end(), [](const SwitchModel& m) { return m.three_way; });
     const int max_taps = s.switches.empty() ? 0 : three ? 3 : 1;
-    float best_score = -inf;
-    int best_taps = 0;
-    float best_speed = 0;
+    struct Choice {
+        int taps;
+        float speed;
+        float score;
+    };
+    std::vector<Choice> choices;
     for (int taps = 0; taps <= max_taps; ++taps) {
         Tracer tracer(s, taps);
         for (float dir : {1.0f, -1.0f, 0.0f}) {
@@ -435,20 +438,27 @@ void LevelBot::step() {
             float score;
             if (dir != 0 && motion.open_end && motion.end < fatal_end + (dir < 0 ? length : 0)) score = -10000 + motion.end;
             else if (collision < warning_time) score = -5000 + collision * 100;
-            else if (dir == 0) score = -100;
+            else if (dir == 0) score = -1000;  // standing is for letting danger pass
+            else if (motion.end < 4) score = -2000;  // against a buffer stop: going nowhere
             else if (motion.pickup < motion.end) score = 1000 - motion.pickup;
             else score = std::min(motion.end, horizon) * 0.1f - 60;
             score -= static_cast<float>(taps) * 2;
             if (speed != s.chosen_speed) score -= 5;  // keep to a choice that stays as good
-            // Steady driving, as a child drives: turning back is for dead ends and danger.
-            if (speed * s.chosen_speed < 0) score -= 400;
-            if (score > best_score) {
-                best_score = score;
-                best_taps = taps;
-                best_speed = speed;
-            }
+            choices.push_back({taps, speed, score});
         }
     }
+    // Steady driving, as a child drives: with a pickup ahead, turning back is for danger only.
+    bool going_well = std::any_of(choices.begin(), choices.end(), [&](const Choice& c) {
+        return c.speed * s.chosen_speed > 0 && c.score > 0;
+    });
+    Choice best{0, 0, -inf};
+    for (Choice c : choices) {
+        if (going_well && c.speed * s.chosen_speed < 0) c.score -= 400;
+        if (c.score > best.score) best = c;
+    }
+    const int best_taps = best.taps;
+    const float best_speed = best.speed;
+    const float best_score = best.score;
     if (trace_ && (best_taps || best_speed != s.chosen_speed)) {
         *trace_ << "bot " << engine_.time().time() << " s at (" << pos.x << ", " << pos.z << "): " << best_taps
                 << " taps, speed " << best_speed << ", score " << best_score << ", " << s.pickups.size() << " pickups\n";
@@ -456,6 +466,9 @@ void LevelBot::step() {
     s.pending_taps = best_taps;
     if (best_speed != s.chosen_speed || std::fabs(driver.trainspeed - best_speed) > 0.5f) {
         if (Slider* slider = speed_control(engine_)) {
+            // The lever already at the setting (the robot came home, a buffer stop) is moved off
+            // it and back, as a finger would, so the train hears it.
+            if (slider->value() == best_speed) ui_set_slider(engine_, slider->game_object().path(), 0);
             ui_set_slider(engine_, slider->game_object().path(), best_speed);
             s.chosen_speed = best_speed;
         }
