@@ -100,6 +100,10 @@ class Level:
     def spawn_points(self, poses):
         self.spawn_poses.extend(poses)
 
+    def player_track(self, spacing=22, margin=4):
+        """Poses along the player's own track: not the enemies' lines."""
+        return self.layout.along(spacing, margin, prefix="Track")
+
     def add(self, obj):
         self.objects.append(obj)
         return obj
@@ -333,7 +337,7 @@ def scene0():
     t = lv.layout.turtle(Pose(-60, -35, 90))
     oval(t, 120, 35)
     lv.start(Pose(-30, -35, 90))
-    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.spawn_points(lv.player_track(22, 4))
     lv.clear(0, 0, 20)
     lv.add({"name": "Pond", "children": [box("Water", [0, 0.02, 0], [26, 0.05, 16], "#4FB3E8")]})
     lv.trees(40)
@@ -352,7 +356,7 @@ def scene1():
     # The switch box covers the siding, so a train in it holds the switch.
     switch_box(lv.layout.piece("FarmSwitch"), [6, 1, 28], [12, 3, 58])
     lv.start(Pose(-30, -35, 90))
-    lv.spawn_points(lv.layout.along(24, margin=4))
+    lv.spawn_points(lv.player_track(24, 4))
     lv.add({"name": "Farm", "children": [
         house("Barn", -10, 70, 0, "#B03A2E", "#5D4037"),
         house("FarmHouse", 25, 72, 180, "#F5E6CA", "#8D3B2B"),
@@ -383,7 +387,7 @@ def scene2():
     lv.size = (220, (edge - 3) - (-100))
     lv.centre = (0, ((edge - 3) + (-100)) / 2)
     lv.start(Pose(-30, -40, 90))
-    lv.spawn_points(lv.layout.along(24, margin=4))
+    lv.spawn_points(lv.player_track(24, 4))
     lv.add({"name": "Hills", "children": [
         box("HillWest", [-80, 2, 60], [30, 4, 24], "#5FA83A"), box("HillEast", [85, 3, 55], [26, 6, 30], "#5FA83A"),
         box("HillSouth", [10, 2.5, -85], [40, 5, 16], "#5FA83A")]})
@@ -419,7 +423,7 @@ def scene3():
     road_circle(lv, "Road", 0, -35, 22, cars=(20, 200))
     crossing(lv, "CrossingWest", -22, -35, 90, -1)
     crossing(lv, "CrossingEast", 22, -35, 90, -1)
-    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x) > 30 or p.z > 0)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 30 or p.z > 0)
     houses = [(-30, 5, 0), (-5, 8, 90), (20, 5, 180), (-50, -75, 0), (30, -75, 0), (60, 70, 180), (-60, 70, 180)]
     colours = [("#F4D35E", "#C0392B"), ("#EE964B", "#6D4C41"), ("#F5F5F5", "#2E86C1"), ("#F95738", "#5D4037")]
     lv.add({"name": "Village", "children": [
@@ -451,7 +455,7 @@ def scene4():
     lv.layout.turtle(Pose(-15, 67, 0)).buffer_stop("EnemyStopNorth")
     lv.add({"prefab": "enemy_train", "name": "EnemyTrain", "position": [-15, 0, 40], "rotation": [0, 0, 0]})
     lv.start(Pose(-45, -35, 90))
-    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x + 15) > 10)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 15) > 10)
     lv.trees(36)
     return lv
 
@@ -519,7 +523,7 @@ def scene5():
     enemy_line(lv, "EnemyLine", -40, -100, 0, 200, 150)
     bridge(lv, "LiftingBridge", Pose(-40, 15, 0))
     lv.start(corners[1].moved(22))
-    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x + 40) > 10)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 40) > 10)
     lv.clear(15, 0, 0)
     lv.trees(34)
     return lv
@@ -531,7 +535,7 @@ def scene6():
     hill(lv, "Hill", 0, 0, 46, 7, 46)
     hill(lv, "HillTop", 0, 0, 24, 12, 24, "#4E9A2E")
     lv.start(corners[3].moved(22))
-    lv.spawn_points(lv.layout.along(24, margin=4))
+    lv.spawn_points(lv.player_track(24, 4))
     lv.trees(30)
     return lv
 
@@ -540,7 +544,7 @@ def scene7():
     lv = Level("Scene7", "meadow")
     corners = loop(lv, -100, -50, 200, 100, 30, {2: [(60, "switch2", "ShieldSwitch", None, 30)]})
     lv.start(corners[1].moved(22))
-    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.spawn_points(lv.player_track(22, 4))
     lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, -40], [8, 1.2, 0.3], "#C8A165")
                                            for i in range(11)]})
     lv.trees(30)
@@ -552,7 +556,7 @@ def scene8():
     corners = loop(lv, -90, -65, 180, 130, 30, {0: [(40, "switch3", "RidgeSwitch", 22, 22)]})
     enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
     lv.start(corners[3].moved(22))
-    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if not (-40 < p.x < 40 and abs(p.z) > 55))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if not (-40 < p.x < 40 and abs(p.z) > 55))
     for i, (x, z) in enumerate(((-70, 40), (70, 40), (70, -30), (-75, -20))):
         hill(lv, f"Ridge{i}", x, z, 20, 5 + i, 14, "#C99A5B")
     lv.trees(18, kinds=("tree",))
@@ -563,7 +567,7 @@ def scene9():
     lv = Level("Scene9", "snow")
     corners = loop(lv, -100, -100, 200, 200, 40, {1: [(50, "switch3", "SnowSwitch", 26, None)]})
     lv.start(corners[0].moved(22))
-    lv.spawn_points(lv.layout.along(26, margin=4))
+    lv.spawn_points(lv.player_track(26, 4))
     for i, (x, z) in enumerate(((-40, 30), (30, -20), (0, 60))):
         hill(lv, f"Drift{i}", x, z, 18, 2, 12, "#FFFFFF")
     lv.trees(36)
@@ -578,7 +582,7 @@ def scene10():
         lv.obstacle(box(f"Crate{i}", [-30 + 15 * (i % 4), 1, -5 + 25 * (i // 4)], [3, 2, 3], "#A1887F"))
         lv.clear(-30 + 15 * (i % 4), -5 + 25 * (i // 4), 4)
     lv.start(corners[0].moved(22))
-    lv.spawn_points(lv.layout.along(20, margin=4))
+    lv.spawn_points(lv.player_track(20, 4))
     lv.clear(0, 0, 45)
     lv.trees(20)
     return lv
@@ -595,7 +599,7 @@ def scene11():
     lv.add({"name": "Canyon", "children": walls})
     lv.clear(0, 50, 0)
     lv.start(corners[3].moved(22))
-    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.spawn_points(lv.player_track(22, 4))
     lv.trees(16)
     return lv
 
@@ -604,7 +608,7 @@ def scene12():
     lv = Level("Scene12", "valley")
     corners = loop(lv, -90, -90, 180, 180, 30, {side: [(55, "switch3", f"StarSwitch{side}", 24, 24)] for side in range(4)})
     lv.start(corners[3].moved(22))
-    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.spawn_points(lv.player_track(22, 4))
     lv.add({"name": "Centre", "children": [box("Star", [0, 1, 0], [8, 2, 8], "#FFD60A", rotation=[0, 45, 0])]})
     lv.clear(0, 0, 10)
     lv.trees(24)
@@ -615,9 +619,9 @@ def scene13():
     lv = Level("Scene13", "night")
     corners = loop(lv, -90, -70, 180, 140, 30, {2: [(50, "switch2", "StormSwitch", 26, None)]})
     lv.add({"name": "Storm", "components": [{"type": "RandomSkybox", "skyboxes": ["sky_dusk", "sky_day"]}]})
-    lamps(lv, beside(lv.layout.along(40, margin=8), -4))
+    lamps(lv, beside(lv.player_track(40, 8), -4))
     lv.start(corners[1].moved(22))
-    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.spawn_points(lv.player_track(22, 4))
     lv.trees(30)
     return lv
 
@@ -630,7 +634,7 @@ def scene14():
             "rotation": start.reversed().rotation()})
     enemy_line(lv, "EnemyLineB", 50, -105, 0, 210, 120, train_heading=180)
     lv.start(corners[1].moved(22))
-    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(abs(p.x) - 50) > 10)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(abs(p.x) - 50) > 10)
     lv.trees(28)
     return lv
 
@@ -641,7 +645,7 @@ def scene15():
     for i, (x, z, h) in enumerate(((-20, 10, 9), (30, -20, 6), (10, 40, 12), (-40, -40, 7))):
         hill(lv, f"Hill{i}", x, z, 26, h, 22, "#6A9A3A")
     lv.start(corners[1].moved(22))
-    lv.spawn_points(lv.layout.along(24, margin=4))
+    lv.spawn_points(lv.player_track(24, 4))
     lv.trees(24)
     return lv
 
@@ -654,7 +658,7 @@ def scene16():
                                          box("Tower", [0, 7, 30], [8, 14, 8], "#7A7A7A")]})
     lv.clear(0, 30, 24)
     lv.start(corners[3].moved(22))
-    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x) > 10)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 10)
     lv.trees(20)
     return lv
 
@@ -668,7 +672,7 @@ def scene17():
         lv.obstacle(box(f"Bastion{i}", [30 * math.cos(a), 3, 30 * math.sin(a)], [10, 6, 10], "#8D8D8D"))
     lv.clear(0, 0, 50)
     lv.start(corners[0].moved(22))
-    lv.spawn_points(lv.layout.along(22, margin=4))
+    lv.spawn_points(lv.player_track(22, 4))
     lv.trees(20)
     return lv
 
@@ -686,7 +690,7 @@ def scene18():
     enemy_line(lv, "EnemyLine", 20, -118, 0, 236, 150)
     bridge(lv, "LiftingBridge", Pose(20, 40, 0))
     lv.start(corners[3].moved(22))
-    lv.spawn_points(p for p in lv.layout.along(22, margin=4) if abs(p.x - 20) > 10 and not (p.z < -90 and 20 < p.x < 80))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 20) > 10 and not (p.z < -90 and 20 < p.x < 80))
     lv.clear(50, -105, 26)
     lv.trees(30)
     return lv
@@ -701,9 +705,9 @@ def scene19():
     road_circle(lv, "Road", 105, 0, 24, cars=(30, 150, 270))
     crossing(lv, "CrossingNorth", 105, 24, 0, -1)
     crossing(lv, "CrossingSouth", 105, -24, 0, -1)
-    lamps(lv, beside(lv.layout.along(45, margin=8), -4), "#1A1A2E", "#EF233C", 0.6)
+    lamps(lv, beside(lv.player_track(45, 8), -4), "#1A1A2E", "#EF233C", 0.6)
     lv.start(corners[3].moved(22))
-    lv.spawn_points(p for p in lv.layout.along(22, margin=4)
+    lv.spawn_points(p for p in lv.player_track(22, 4)
                     if not (-40 < p.x < 40 and abs(p.z) > 95) and not (p.x > 80 and abs(p.z) < 30))
     lv.clear(105, 0, 30)
     lv.trees(26)
@@ -718,7 +722,7 @@ def scene20():
         t.straight(70).arc(15, -90)
     t.expect(Pose(-50, -50, 90))
     lv.start(Pose(-20, -50, 90))
-    lv.spawn_points(lv.layout.along(18, margin=3))
+    lv.spawn_points(lv.player_track(18, 3))
     lv.add({"name": "Balloons", "children": [
         box(f"Balloon{i}", [math.cos(i) * 20, 6 + (i % 3), math.sin(i) * 20], [2, 2.6, 2],
             ["#FF5D8F", "#FFD60A", "#4CC9F0", "#80ED99"][i % 4], mesh="sphere") for i in range(8)]})

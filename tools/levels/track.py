@@ -69,7 +69,7 @@ class Layout:
         self.name = name
         self.pieces = []
         self._count = {}
-        self.runs = []  # (start pose, radius, angle or length): plain track, for placing things on it
+        self.runs = []  # (prefix, start pose, radius, angle or length): plain track, to place things on
 
     def _name(self, base):
         n = self._count.get(base, 0)
@@ -89,11 +89,13 @@ class Layout:
     def objects(self):
         return {"name": self.name, "children": self.pieces}
 
-    def along(self, spacing, margin=0.0):
-        """Poses every `spacing` metres along the plain track, `margin` metres clear of each
-        piece's ends (switches and joints)."""
+    def along(self, spacing, margin=0.0, prefix=None):
+        """Poses every `spacing` metres along the plain track (laid by turtles of that prefix, or
+        all), `margin` metres clear of each piece's ends (switches and joints)."""
         out = []
-        for start, radius, amount in self.runs:
+        for laid_by, start, radius, amount in self.runs:
+            if prefix is not None and laid_by != prefix:
+                continue
             length = abs(math.radians(amount)) * radius if radius else amount
             d = margin
             while d <= length - margin + 1e-6:
@@ -118,14 +120,14 @@ class Turtle:
     def straight(self, length):
         if length > 1e-6:
             self._track({":Rail.length": _r(length)})
-            self.layout.runs.append((self.pose, 0.0, length))
+            self.layout.runs.append((self.prefix, self.pose, 0.0, length))
             self.pose = self.pose.moved(length)
         return self
 
     def arc(self, radius, angle):
         """Turns right for a positive angle, left for a negative one."""
         self._track({":Rail.length": 0, ":Rail.radius": _r(radius), ":Rail.angle": _r(angle)})
-        self.layout.runs.append((self.pose, radius, angle))
+        self.layout.runs.append((self.prefix, self.pose, radius, angle))
         self.pose = self.pose.after_arc(radius, angle)
         return self
 
