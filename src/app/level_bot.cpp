@@ -19,6 +19,7 @@
 #include "trains/animated_switch_2way.hpp"
 #include "trains/animated_switch_3way.hpp"
 #include "trains/driver.hpp"
+#include "level/skull_death.hpp"
 #include "trains/train_bot_controller.hpp"
 
 namespace qx {
@@ -84,6 +85,13 @@ struct SwitchModel {
     }
 };
 
+// A skull guard before a three-way switch: a train reaching it has the switch set for it.
+struct Guard {
+    glm::vec3 position;
+    int switch_index;
+    int arm;  // 0: the straight route; 2, 3 or 4: that branch
+};
+
 struct Mover {
     glm::vec3 position;
     glm::vec3 velocity;
@@ -123,6 +131,7 @@ struct LevelBot::State {
     std::vector<Piece> pieces;
     std::vector<SwitchModel> switches;
     std::vector<glm::vec3> buffer_stops;
+    std::vector<Guard> guards;
     std::vector<glm::vec3> pickups;
     std::vector<Mover> vehicles;
     std::unordered_map<const GameObject*, glm::vec3> last_seen;
@@ -225,12 +234,13 @@ public:
     // Follows the live track from position along direction.
     PathEvents trace(glm::vec3 position, glm::vec3 direction) const {
         PathEvents ev;
+        std::vector<bool> live = live_;  // guards passed on the way set their switches
         int piece = -1, vertex = 0, step = 1;
         glm::vec3 q{};
         {
             float best = 2.5f;
             for (std::size_t i = 0; i < s_.pieces.size(); ++i) {
-                if (!live_[i]) continue;
+                if (!live[i]) continue;
                 const auto& pts = s_.pieces[i].points;
                 for (std::size_t j = 0; j + 1 < pts.size(); ++j) {
                     float t, d;
@@ -263,6 +273,7 @@ public:
             float len = glm::length(flat(seg));
             if (len > 1e-4f) {
                 look_at_segment(q, v, along, ev);
+                pass_guards(q, v, live);
                 last_dir = seg / len;
                 along += len;
             }
@@ -273,7 +284,7 @@ public:
             int best = -1, best_vertex = 0, best_step = 1;
             float best_align = 0.5f;
             for (std::size_t i = 0; i < s_.pieces.size(); ++i) {
-                if (!live_[i] || static_cast<int>(i) == piece) continue;
+                if (!live[i] || static_cast<int>(i) == piece) continue;
                 const auto& o = s_.pieces[i].points;
                 for (int endpoint : {0, static_cast<int>(o.size()) - 1}) {
                     if (glm::length(o[static_cast<std::size_t>(endpoint)] - q) > join) continue;
@@ -304,6 +315,22 @@ public:
     }
 
 private:
+    // A guard beside the segment sets its switch: the straight route, or one branch with the
+    // straight arm left as it is.
+    void pass_guards(glm::vec3 a, glm::vec3 b, std::vector<bool>& live) const {
+        for (const Guard& g : s_.guards) {
+            float t, d;
+            point_segment(flat(g.position), flat(a), flat(b), t, d);
+            if (d > 2) continue;
+            for (std::size_t i = 0; i < s_.pieces.size(); ++i) {
+                const Piece& p = s_.pieces[i];
+                if (p.switch_index != g.switch_index) continue;
+                if (g.arm == 0) live[i] = p.arm <= 1;
+                else if (p.arm >= 1) live[i] = p.arm == g.arm - 1;
+            }
+        }
+    }
+
     void look_at_segment(glm::vec3 a, glm::vec3 b, float along, PathEvents& ev) const {
         float len = glm::length(flat(b - a));
         for (glm::vec3 p : s_.pickups) {
@@ -344,6 +371,13 @@ void LevelBot::step() {
         for (std::size_t i = 0; i < s.switches.size(); ++i) {
             for (std::size_t a = 0; a < s.switches[i].arms.size(); ++a) {
                 if (s.switches[i].arms[a]) arm_of[s.switches[i].arms[a]] = {static_cast<int>(i), static_cast<int>(a)};
+            }
+        }
+        for (SkullDeath* g : engine_.find_objects_of_type<SkullDeath>()) {
+            if (!(g->threewayswitch || g->threewayswitch_branched) || !g->ParentSwitch) continue;
+            for (std::size_t i = 0; i < s.switches.size(); ++i) {
+                if (s.switches[i].three_way && &s.switches[i].component->game_object() == g->ParentSwitch.get())
+                    s.guards.push_back({g->transform().position(), static_cast<int>(i), g->threewayswitch ? 0 : g->arm});
             }
         }
         engine_.visit([&](GameObject& go) {
