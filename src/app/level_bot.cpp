@@ -68,10 +68,11 @@ struct SwitchModel {
     Component* component = nullptr;
     bool three_way = false;
     std::vector<GameObject*> arms;
+    bool near_train = false;  // the train is about to hold it: a tap now would come too late
 
     bool free() const {
-        return three_way ? static_cast<AnimatedSwitch3way*>(component)->Active
-                         : static_cast<AnimatedSwitch2way*>(component)->Active;
+        return !near_train && (three_way ? static_cast<AnimatedSwitch3way*>(component)->Active
+                                         : static_cast<AnimatedSwitch2way*>(component)->Active);
     }
     bool shown_after(int arm, int taps) const {
         bool now = arms[static_cast<std::size_t>(arm)] && arms[static_cast<std::size_t>(arm)]->active_self();
@@ -443,6 +444,18 @@ void LevelBot::step() {
     Transform& loco = driver.transform();
     const glm::vec3 pos = loco.position();
     const glm::vec3 fwd = loco.forward();
+    for (SwitchModel& m : s.switches) {
+        m.near_train = false;
+        const BoxCollider* box = m.component->game_object().get_component<BoxCollider>();
+        if (!box) continue;
+        const Transform& t = m.component->transform();
+        for (const Ref<Rigidbody>& body : driver.TrailersPositive) {
+            if (!body) continue;
+            glm::vec3 local = t.inverse_transform_point(body->transform().position()) - box->center;
+            glm::vec3 reach = box->size * 0.5f + glm::vec3(5, 5, 5);
+            m.near_train |= std::fabs(local.x) < reach.x && std::fabs(local.z) < reach.z;
+        }
+    }
     // Backing, the last wagon leads by the length of the train.
     float length = 0;
     for (const Ref<Rigidbody>& body : driver.TrailersPositive) {
