@@ -28,7 +28,7 @@ namespace {
 
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float cruise = 9;            // the speed control's setting, of 10
-constexpr float horizon = 260;         // metres of track looked ahead
+constexpr float horizon = 700;         // metres of track looked ahead
 constexpr float join = 0.75f;          // rail ends this close meet
 constexpr float pickup_reach = 2.5f;   // a pickup this far beside the track is on it
 constexpr float vehicle_reach = 4.5f;  // half a wagon and the sensor, with room to spare
@@ -68,11 +68,11 @@ struct SwitchModel {
     Component* component = nullptr;
     bool three_way = false;
     std::vector<GameObject*> arms;
-    bool near_train = false;  // the train is about to hold it: a tap now would come too late
+    bool near_train = false;  // the train is about to hold it: a tap now might come too late
 
     bool free() const {
-        return !near_train && (three_way ? static_cast<AnimatedSwitch3way*>(component)->Active
-                                         : static_cast<AnimatedSwitch2way*>(component)->Active);
+        return three_way ? static_cast<AnimatedSwitch3way*>(component)->Active
+                         : static_cast<AnimatedSwitch2way*>(component)->Active;
     }
     bool shown_after(int arm, int taps) const {
         bool now = arms[static_cast<std::size_t>(arm)] && arms[static_cast<std::size_t>(arm)]->active_self();
@@ -464,7 +464,9 @@ void LevelBot::step() {
 
     // Every choice: taps of the switch button, then forwards, backwards or a stand.
     const bool three = std::any_of(s.switches.begin(), s.switches.end(), [](const SwitchModel& m) { return m.three_way; });
-    const int max_taps = s.switches.empty() ? 0 : three ? 3 : 1;
+    // A switch the train is running onto may or may not take a tap: no taps until it holds it.
+    const bool racing = std::any_of(s.switches.begin(), s.switches.end(), [](const SwitchModel& m) { return m.near_train && m.free(); });
+    const int max_taps = s.switches.empty() || racing ? 0 : three ? 3 : 1;
     struct Choice {
         int taps;
         float speed;
@@ -488,7 +490,7 @@ void LevelBot::step() {
             else if (dir == 0) score = -1000;  // standing is for letting danger pass
             else if (motion.end < 4) score = -2000;  // against a buffer stop: going nowhere
             else if (motion.pickup < motion.end) score = 1000 - motion.pickup;
-            else score = std::min(motion.end, horizon) * 0.1f - 60;
+            else score = std::min(motion.end, horizon) * 0.02f - 60 - (dir < 0 ? 10 : 0);  // forwards, facing the switches
             score -= static_cast<float>(taps) * 2;
             if (speed != s.chosen_speed) score -= 5;  // keep to a choice that stays as good
             choices.push_back({taps, speed, score});

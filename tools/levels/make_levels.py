@@ -74,7 +74,7 @@ COLLISIONS = [["Road", "Engines", False], ["Road", "Trains", False], ["Sensors",
 
 
 class Level:
-    def __init__(self, name, theme, size=(220, 220), centre=(0, 0), seed=None, pickups=2):
+    def __init__(self, name, theme, size=(220, 220), centre=(0, 0), seed=None, pickups=1):
         self.name = name
         self.theme = THEMES[theme]
         self.size = size
