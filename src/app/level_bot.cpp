@@ -488,7 +488,7 @@ void LevelBot::step() {
             if (dir != 0 && motion.open_end && motion.end < fatal_end + (dir < 0 ? length : 0)) score = -10000 + motion.end;
             else if (collision < warning_time) score = -5000 + collision * 100;
             else if (dir == 0) score = -1000;  // standing is for letting danger pass
-            else if (motion.end < 4) score = -2000;  // against a buffer stop: going nowhere
+            else if (dir * static_cast<float>(driver.buffer_block) > 0) score = -2000;  // against a buffer stop
             else if (motion.pickup < motion.end) score = 1000 - motion.pickup;
             else score = std::min(motion.end, horizon) * 0.02f - 60 - (dir < 0 ? 10 : 0);  // forwards, facing the switches
             score -= static_cast<float>(taps) * 2;
