@@ -224,6 +224,7 @@ int run_cli(int argc, char** argv) {
     bot_cmd->add_option("--fps", bot.fps, "Frames per second (default 30)")->check(CLI::Range(1.0, 1000.0));
     bot_cmd->add_option("--assets", bot.assets_dir, "Assets folder (default: the game's)");
     bot_cmd->add_option("--result", bot_result, "Also write the result as JSON to this file");
+    bot_cmd->add_option("--dump", bot.dump, "Write the final state as JSON to this file");
     bool bot_trace = false;
     bot_cmd->add_flag("--trace", bot_trace, "Write each decision of the bot to standard error");
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <ostream>
 
@@ -9,6 +10,7 @@
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
 #include "platform/camera.hpp"
+#include "platform/dump.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/components.hpp"
@@ -573,6 +575,8 @@ bool LevelBot::robot(double now) {
     if (now < s.robot_ready) return false;
     GameObject* button = control_calling(engine_, "ReleaseTheTrainBot");
     if (!button || engine_.find_all_with_tag(tags::WeaponsTargetBad).empty()) return false;
+    // A long train braking for the robot on a curve has tipped its wagons over: short ones only.
+    if (s.driver->TrailersPositive.size() > 6) return false;
     // Only where no vehicle is about: the train stands while the robot is out.
     for (const Mover& m : s.vehicles) {
         if (glm::length(flat(m.position - s.driver->transform().position())) < 40) return false;
@@ -621,6 +625,11 @@ BotResult play_level(const BotOptions& o) {
         if (driver && driver->FinishUpBool) break;
     }
     r.time = engine.time().time();
+    if (!o.dump.empty()) {
+        std::ofstream f(o.dump);
+        f << make_dump(engine).dump(1) << "\n";
+        if (!f) r.errors.push_back(o.dump + ": cannot be written");
+    }
     if (GameObject* tally = engine.find_with_tag(tags::EnemyMoniter)) {
         Json stars = field_of(*tally, "EnemyMoniter", "StarsQuantity");
         if (stars.is_number()) r.stars = stars.get<int>();

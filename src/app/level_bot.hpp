@@ -23,6 +23,7 @@ struct BotOptions {
     double fps = 30;
     std::string assets_dir;   // empty: the game's
     std::ostream* trace = nullptr;  // each decision that changes something, one line each
+    std::string dump;               // a file for the state at the end, as sim --dump writes it
 };
 
 struct BotResult {
