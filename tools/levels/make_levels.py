@@ -629,12 +629,14 @@ def scene13():
 def scene14():
     lv = Level("Scene14", "village")
     corners = loop(lv, -100, -70, 200, 140, 30, {2: [(60, "switch3", "YardSwitch", 24, None)]})
-    start = enemy_line(lv, "EnemyLineA", -50, -105, 0, 210, 40)
-    lv.add({"prefab": "enemy_train", "name": "EnemyLineATrain2", "position": start.moved(170).position(),
+    # Two enemy trains on one line inside the loop turn back when they meet; it crosses nothing,
+    # since a train turning back on a crossing could take the other line.
+    start = enemy_line(lv, "EnemyLineA", -55, -55, 0, 110, 25)
+    lv.add({"prefab": "enemy_train", "name": "EnemyLineATrain2", "position": start.moved(85).position(),
             "rotation": start.reversed().rotation()})
     enemy_line(lv, "EnemyLineB", 50, -105, 0, 210, 120, train_heading=180)
     lv.start(corners[1].moved(22))
-    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(abs(p.x) - 50) > 10)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 50) > 10)
     lv.trees(28)
     return lv
 
