@@ -25,6 +25,11 @@ def have_prefab(name):
     return os.path.exists(os.path.join(ASSETS, "prefabs", name + ".json"))
 
 
+def prefab_has_tag(name, tag):
+    with open(os.path.join(ASSETS, "prefabs", name + ".json")) as f:
+        return f'"tag": "{tag}"' in f.read().replace('":"', '": "')
+
+
 def box(name, position, scale, color, rotation=None, layer=None, collider=False, mesh="box"):
     o = {"name": name, "position": [round(v, 3) for v in position], "scale": scale,
          "components": [{"type": "MeshRenderer", "mesh": mesh,
@@ -195,6 +200,9 @@ class Level:
                 "Train/BotTrain/TrainBott/Body/Gun:AimGun.TargetsGO": self.robot_targets}
         objs.append(train)
         objs += self.pickups(train)
+        if not prefab_has_tag("player_train", "BulletPoolerObject"):
+            # The level's pool of bullets and flashes, until the train brings its own.
+            objs.append({"name": "BulletPooler", "tag": "BulletPoolerObject", "components": [{"type": "ObjectPooler"}]})
         objs += self.objects
         if self.obstacles:
             objs.append({"name": "Obstacles", "components": [{"type": "NavMeshSource", "walkable": False}],
