@@ -1,5 +1,6 @@
 // Every level's load time, and a frame of play (logic and physics, no drawing) on each level
-// with the bot driving; the Sandbox's frame is the baseline in the same run.
+// with the bot driving, its own decisions left out of the time; the Sandbox's frame is the
+// baseline in the same run. BM_BotStep is what the bot's decisions cost a frame on average.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,7 +35,9 @@ void frame_of(benchmark::State& state, const std::string& name) {
         engine.tick(1.0f / 60);
     }
     for (auto _ : state) {
+        state.PauseTiming();
         bot.step();
+        state.ResumeTiming();
         engine.tick(1.0f / 60);
     }
     state.SetLabel(name);
@@ -45,5 +48,24 @@ BENCHMARK(BM_LevelFrame)->DenseRange(0, 20)->Unit(benchmark::kMicrosecond);
 
 void BM_SandboxFrame(benchmark::State& state) { frame_of(state, "Sandbox"); }
 BENCHMARK(BM_SandboxFrame)->Unit(benchmark::kMicrosecond);
+
+// The largest network: the bot's step, a decision every 0.2 s spread over the frames.
+void BM_BotStep(benchmark::State& state) {
+    qx::register_game_types();
+    qx::Engine engine;
+    if (!engine.load_scene_now("Scene18")) return state.SkipWithError("cannot load Scene18");
+    qx::LevelBot bot(engine);
+    for (int i = 0; i < 20 * 60; ++i) {
+        bot.step();
+        engine.tick(1.0f / 60);
+    }
+    for (auto _ : state) {
+        bot.step();
+        state.PauseTiming();
+        engine.tick(1.0f / 60);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BotStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
