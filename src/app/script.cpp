@@ -176,8 +176,7 @@ bool Script::run(Engine& engine, const ScriptStep& step, std::string& error) {
             if (!control) return error = name + " has no " + (click ? "Button" : "Slider"), false;
             if (!go->active_in_hierarchy()) return error = name + " is hidden", false;
             if (!control->is_interactable()) return error = name + " is not interactable", false;
-            error = click ? ui_click(engine, step.target) : ui_set_slider(engine, step.target, step.value);
-            return error.empty();
+            return click ? ui_click(engine, step.target, error) : ui_set_slider(engine, step.target, step.value, error);
         }
         case ScriptStep::Kind::key:
             if (!engine.system<Input>().inject_button_tap(step.target))

@@ -18,9 +18,9 @@ struct NoContext final : LoadContext {
 };
 
 template <class T>
-std::string read_plain(const Json& j, T& out) {
+bool read_plain(const Json& j, T& out, std::string& error) {
     NoContext ctx;
-    return FieldCodec<T>::from_json(out, j, ctx);
+    return FieldCodec<T>::from_json(out, j, ctx, error);
 }
 
 std::string describe_range(float lo, float hi) {
@@ -85,9 +85,9 @@ bool read_json_asset(Engine& engine, std::string_view folder, std::string_view n
     return read_json_file(file, out, error);
 }
 
-std::string read_color(const Json& j, glm::vec4& out) { return read_plain(j, out); }
-std::string read_vector3(const Json& j, glm::vec3& out) { return read_plain(j, out); }
-std::string read_vector2(const Json& j, glm::vec2& out) { return read_plain(j, out); }
+bool read_color(const Json& j, glm::vec4& out, std::string& error) { return read_plain(j, out, error); }
+bool read_vector3(const Json& j, glm::vec3& out, std::string& error) { return read_plain(j, out, error); }
+bool read_vector2(const Json& j, glm::vec2& out, std::string& error) { return read_plain(j, out, error); }
 
 bool AssetReader::fail(const char* key, const std::string& what) {
     error_ = std::string(key) + ": " + what;
@@ -152,13 +152,13 @@ bool AssetReader::text(const char* key, std::string& out, bool required) {
 
 bool AssetReader::color(const char* key, glm::vec4& out) {
     if (!j_.contains(key)) return true;
-    if (auto e = read_color(j_[key], out); !e.empty()) return fail(key, e);
+    if (std::string e; !read_color(j_[key], out, e)) return fail(key, e);
     return true;
 }
 
 bool AssetReader::vector3(const char* key, glm::vec3& out) {
     if (!j_.contains(key)) return true;
-    if (auto e = read_vector3(j_[key], out); !e.empty()) return fail(key, e);
+    if (std::string e; !read_vector3(j_[key], out, e)) return fail(key, e);
     return true;
 }
 

@@ -49,26 +49,25 @@ private:
     std::map<std::string, std::unique_ptr<T>, std::less<>> items_;
 };
 
-// A field value that names an asset: null for none, else a name that find(name, error)
-// turns into a handle (false when it cannot).
+// A field value that names an asset: null for none, else a name that find(name, &error)
+// turns into a handle (null when it cannot).
 template <class P, class Find>
-std::string read_asset_name(P& out, const Json& j, const char* what, Find&& find) {
+bool read_asset_name(P& out, const Json& j, const char* what, std::string& error, Find&& find) {
     if (j.is_null()) {
         out = P();
-        return {};
+        return true;
     }
     if (!j.is_string()) {
-        std::string m = "expected the name of ";
-        m += what;
-        m += ", got ";
-        m += json_kind(j);
-        return m;
+        error = "expected the name of ";
+        error += what;
+        error += ", got ";
+        error += json_kind(j);
+        return false;
     }
-    std::string error;
-    P found = find(j.get<std::string>(), error);
-    if (!found) return error;
+    P found = find(j.get<std::string>(), &error);
+    if (!found) return false;
     out = std::move(found);
-    return {};
+    return true;
 }
 
 // Reads the members of one JSON object. Each reader leaves out unchanged when the key is
@@ -96,8 +95,8 @@ private:
 };
 
 // "expected ..., got ..." for a value read with a codec outside a scene.
-std::string read_color(const Json& j, glm::vec4& out);
-std::string read_vector3(const Json& j, glm::vec3& out);
-std::string read_vector2(const Json& j, glm::vec2& out);
+bool read_color(const Json& j, glm::vec4& out, std::string& error);
+bool read_vector3(const Json& j, glm::vec3& out, std::string& error);
+bool read_vector2(const Json& j, glm::vec2& out, std::string& error);
 
 }  // namespace qx

@@ -24,16 +24,16 @@ template <class E>
 struct FieldCodec<E, std::void_t<decltype(EnumNames<E>::list)>> : PlainCodec<E> {
     static std::string type_name() { return "one of " + choices(); }
     static Json to_json(E v) { return std::string(enum_name(v)); }
-    static std::string from_json(E& v, const Json& j, LoadContext&) {
+    static bool from_json(E& v, const Json& j, LoadContext&, std::string& error) {
         if (j.is_string()) {
             for (const auto& [value, name] : EnumNames<E>::list) {
                 if (j.get<std::string>() == name) {
                     v = value;
-                    return {};
+                    return true;
                 }
             }
         }
-        return "expected one of " + choices() + ", got " + json_kind(j);
+        return error = "expected one of " + choices() + ", got " + json_kind(j), false;
     }
 
 private:

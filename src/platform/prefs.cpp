@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace qx {
@@ -140,40 +141,41 @@ void Prefs::open() {
         log_.error("prefs: no store file named" + memory_only);
         return;
     }
-    auto error = try_open();
-    if (!error) return;
-    if (!error->damaged) {
-        log_.error("prefs: cannot open " + path_ + " (" + error->reason + ")" + memory_only);
+    OpenError error;
+    if (try_open(error)) return;
+    if (!error.damaged) {
+        log_.error("prefs: cannot open " + path_ + " (" + error.reason + ")" + memory_only);
         return;
     }
     const MoveResult move = move_aside(path_);
     if (!move.moved) {
-        log_.error("prefs: " + path_ + " is damaged (" + error->reason + ") and cannot be moved aside (" +
+        log_.error("prefs: " + path_ + " is damaged (" + error.reason + ") and cannot be moved aside (" +
                    move.text + ")" + memory_only);
         return;
     }
-    log_.error("prefs: " + path_ + " is damaged (" + error->reason + "); moved it to " + move.text +
+    log_.error("prefs: " + path_ + " is damaged (" + error.reason + "); moved it to " + move.text +
                " and started a fresh store");
-    if ((error = try_open())) {
-        log_.error("prefs: cannot create a fresh store at " + path_ + " (" + error->reason + ")" + memory_only);
+    if (!try_open(error)) {
+        log_.error("prefs: cannot create a fresh store at " + path_ + " (" + error.reason + ")" + memory_only);
     }
 }
 
-std::optional<Prefs::OpenError> Prefs::try_open() {
-    if (has_foreign_header(path_)) return OpenError{true, "file is not a database"};
+bool Prefs::try_open(OpenError& error) {
+    if (has_foreign_header(path_)) return error = {true, "file is not a database"}, false;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);  // a handle that failed to open still needs closing
     sqlite3* db = db_.get();
-    auto fail = [&](OpenError error) {
+    auto fail = [&](OpenError why) {
         // Closing would otherwise copy the journal into the damaged file before it is set aside;
         // when that cannot be prevented, leave the file where it is.
-        if (error.damaged && sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
-            error.damaged = false;
+        if (why.damaged && sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
+            why.damaged = false;
         }
         upsert_.reset();
         db_.reset();
-        return std::optional<OpenError>(std::move(error));
+        error = std::move(why);
+        return false;
     };
     auto sqlite_fail = [&](int code) {
         const int primary = code & 0xff;
@@ -239,7 +241,7 @@ std::optional<Prefs::OpenError> Prefs::try_open() {
                      " (the first is \"" + first_skipped + "\")");
     }
     values_ = std::move(loaded);
-    return std::nullopt;
+    return true;
 }
 
 std::string Prefs::default_path() {
@@ -303,11 +305,11 @@ std::vector<PrefEntry> Prefs::entries() const {
 }
 
 void Prefs::save(const std::string* key) {
-    if (const auto reason = write_unsaved(key)) {
+    if (std::string reason; !write_unsaved(key, reason)) {
         if (key) unsaved_.insert(*key);
         if (!failing_) {
             const std::string what = key ? "\"" + *key + "\"" : std::string("the erase of every key");
-            log_.error("prefs: cannot save " + what + " to " + path_ + ": " + *reason);
+            log_.error("prefs: cannot save " + what + " to " + path_ + ": " + reason);
         }
         failing_ = true;
         return;
@@ -318,16 +320,16 @@ void Prefs::save(const std::string* key) {
     failing_ = false;
 }
 
-std::optional<std::string> Prefs::write_unsaved(const std::string* key) {
+bool Prefs::write_unsaved(const std::string* key, std::string& error) {
     sqlite3* db = db_.get();
-    if (!leave_transaction(db)) return "a failed transaction cannot be rolled back: " + reason_of(db, SQLITE_ERROR);
+    if (!leave_transaction(db)) return error = "a failed transaction cannot be rolled back: " + reason_of(db, SQLITE_ERROR), false;
     // In WAL mode SQLite goes on writing to a store that was deleted, into a journal that the
     // next start throws away.
     int moved = 0;
     if (const int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved); rc != SQLITE_OK) {
-        return std::string(sqlite3_errstr(rc));
+        return error = sqlite3_errstr(rc), false;
     }
-    if (moved) return std::string("the file was moved or deleted");
+    if (moved) return error = "the file was moved or deleted", false;
     // The usual write is one row in its own transaction; after failures the backlog goes in one.
     const bool batch = unsaved_erase_ || !unsaved_.empty();
     int rc = batch ? exec(db, "BEGIN IMMEDIATE") : SQLITE_OK;
@@ -337,10 +339,10 @@ std::optional<std::string> Prefs::write_unsaved(const std::string* key) {
     }
     if (rc == SQLITE_OK && key && !unsaved_.contains(*key)) rc = upsert(*key, values_.find(*key)->second);
     if (rc == SQLITE_OK && batch) rc = exec(db, "COMMIT");
-    if (rc == SQLITE_OK) return std::nullopt;
-    std::string reason = reason_of(db, rc);
+    if (rc == SQLITE_OK) return true;
+    error = reason_of(db, rc);
     leave_transaction(db);  // checked again before the next write
-    return reason;
+    return false;
 }
 
 int Prefs::upsert(const std::string& key, const Value& value) {

@@ -4,7 +4,6 @@
 // file cannot be written. Problems are reported on the log; nothing here throws.
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -59,16 +58,16 @@ private:
     // Why a file could not be used. Only a damaged one is moved aside; any other failure (no
     // permission, locked, missing folder) leaves the file alone so nothing is lost.
     struct OpenError {
-        bool damaged;
+        bool damaged = false;
         std::string reason;
     };
 
     void open();
-    std::optional<OpenError> try_open();
+    bool try_open(OpenError& error);
     void set(std::string_view key, Value value);
     // Writes key (null for none) together with what earlier failures left unsaved.
     void save(const std::string* key);
-    std::optional<std::string> write_unsaved(const std::string* key);
+    bool write_unsaved(const std::string* key, std::string& error);
     int upsert(const std::string& key, const Value& value);
 
     Log& log_;

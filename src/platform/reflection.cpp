@@ -157,18 +157,18 @@ std::string json_kind(const Json& j) {
     }
 }
 
-std::string FieldCodec<int>::from_json(int& v, const Json& j, LoadContext&) {
+bool FieldCodec<int>::from_json(int& v, const Json& j, LoadContext&, std::string& error) {
     if (j.is_number_integer() || j.is_number_unsigned()) {
         long long x = j.get<long long>();
-        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) return "the number " + j.dump() + " is out of range";
+        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) return error = "the number " + j.dump() + " is out of range", false;
         v = static_cast<int>(x);
-        return {};
+        return true;
     }
     if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() && std::fabs(j.get<double>()) < 2.1e9) {
         v = static_cast<int>(j.get<double>());
-        return {};
+        return true;
     }
-    return "expected a whole number, got " + json_kind(j);
+    return error = "expected a whole number, got " + json_kind(j), false;
 }
 
 Json FieldCodec<float>::to_json(float v) {
@@ -176,80 +176,80 @@ Json FieldCodec<float>::to_json(float v) {
     return v > 0 ? "inf" : (v < 0 ? "-inf" : "nan");  // JSON has no infinities
 }
 
-std::string FieldCodec<float>::from_json(float& v, const Json& j, LoadContext&) {
-    if (!j.is_number()) return "expected a number, got " + json_kind(j);
+bool FieldCodec<float>::from_json(float& v, const Json& j, LoadContext&, std::string& error) {
+    if (!j.is_number()) return error = "expected a number, got " + json_kind(j), false;
     double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return "the number " + j.dump() + " is out of range";
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return error = "the number " + j.dump() + " is out of range", false;
     v = static_cast<float>(d);
-    return {};
+    return true;
 }
 
 namespace {
-std::string expected_shape(const char* shape, const Json& j) {
-    std::string m = "expected ";
-    m += shape;
-    m += ", got ";
-    m += json_kind(j);
-    return m;
-}
-
 template <int N>
-std::string read_floats(const Json& j, float* out, const char* shape) {
-    if (!j.is_array() || j.size() != N) return expected_shape(shape, j);
-    for (int i = 0; i < N; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) return expected_shape(shape, j);
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
+bool read_floats(const Json& j, float* out, const char* shape, std::string& error) {
+    bool fits = j.is_array() && j.size() == N;
+    for (int i = 0; fits && i < N; ++i) {
+        const Json& x = j[static_cast<std::size_t>(i)];
+        fits = x.is_number();
+        if (fits) out[i] = x.get<float>();
     }
-    return {};
+    if (!fits) {
+        // Appended piece by piece: GCC 12 warns falsely about a chain of + on a literal.
+        error = "expected ";
+        error += shape;
+        error += ", got ";
+        error += json_kind(j);
+    }
+    return fits;
 }
 }  // namespace
 
 Json FieldCodec<glm::vec2>::to_json(glm::vec2 v) { return Json::array({v.x, v.y}); }
-std::string FieldCodec<glm::vec2>::from_json(glm::vec2& v, const Json& j, LoadContext&) {
+bool FieldCodec<glm::vec2>::from_json(glm::vec2& v, const Json& j, LoadContext&, std::string& error) {
     float f[2];
-    if (auto e = read_floats<2>(j, f, "[x, y]"); !e.empty()) return e;
+    if (!read_floats<2>(j, f, "[x, y]", error)) return false;
     v = {f[0], f[1]};
-    return {};
+    return true;
 }
 
 Json FieldCodec<glm::vec3>::to_json(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
-std::string FieldCodec<glm::vec3>::from_json(glm::vec3& v, const Json& j, LoadContext&) {
+bool FieldCodec<glm::vec3>::from_json(glm::vec3& v, const Json& j, LoadContext&, std::string& error) {
     float f[3];
-    if (auto e = read_floats<3>(j, f, "[x, y, z]"); !e.empty()) return e;
+    if (!read_floats<3>(j, f, "[x, y, z]", error)) return false;
     v = {f[0], f[1], f[2]};
-    return {};
+    return true;
 }
 
 Json FieldCodec<glm::vec4>::to_json(glm::vec4 v) { return Json::array({v.x, v.y, v.z, v.w}); }
-std::string FieldCodec<glm::vec4>::from_json(glm::vec4& v, const Json& j, LoadContext&) {
+bool FieldCodec<glm::vec4>::from_json(glm::vec4& v, const Json& j, LoadContext&, std::string& error) {
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
         auto c = s.starts_with('#') ? gfx::parse_hex_color(s) : std::nullopt;
-        if (!c) return "expected a colour like \"#E63946\", got " + json_kind(j);
+        if (!c) return error = "expected a colour like \"#E63946\", got " + json_kind(j), false;
         v = *c;
-        return {};
+        return true;
     }
     if (j.is_array() && j.size() == 3) {
         float f[3];
-        if (auto e = read_floats<3>(j, f, "[r, g, b] or [r, g, b, a]"); !e.empty()) return e;
+        if (!read_floats<3>(j, f, "[r, g, b] or [r, g, b, a]", error)) return false;
         v = {f[0], f[1], f[2], 1};
-        return {};
+        return true;
     }
     float f[4];
-    if (auto e = read_floats<4>(j, f, "[r, g, b] or [r, g, b, a]"); !e.empty()) return e;
+    if (!read_floats<4>(j, f, "[r, g, b] or [r, g, b, a]", error)) return false;
     v = {f[0], f[1], f[2], f[3]};
-    return {};
+    return true;
 }
 
 Json FieldCodec<glm::quat>::to_json(glm::quat q) {
     glm::vec3 e = to_euler(q);
     return Json::array({e.x, e.y, e.z});
 }
-std::string FieldCodec<glm::quat>::from_json(glm::quat& q, const Json& j, LoadContext&) {
+bool FieldCodec<glm::quat>::from_json(glm::quat& q, const Json& j, LoadContext&, std::string& error) {
     float f[3];
-    if (auto e = read_floats<3>(j, f, "Euler angles [x, y, z] in degrees"); !e.empty()) return e;
+    if (!read_floats<3>(j, f, "Euler angles [x, y, z] in degrees", error)) return false;
     q = from_euler({f[0], f[1], f[2]});
-    return {};
+    return true;
 }
 
 Json object_reference_json(const GameObject* go) {

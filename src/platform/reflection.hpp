@@ -51,7 +51,8 @@ public:
 };
 
 // How one C++ field type is read from and written to JSON and copied between templates and
-// copies. Specialise it for new field types.
+// copies. Specialise it for new field types. from_json returns false with error set when the
+// value does not fit, and leaves the field as it was.
 template <class T, class = void>
 struct FieldCodec;
 
@@ -59,8 +60,7 @@ struct FieldInfo {
     std::string name;
     std::string type;  // readable type, for messages and docs
     std::function<Json(const Component&)> to_json;
-    // Returns an empty string on success, else what is wrong.
-    std::function<std::string(Component&, const Json&, LoadContext&)> from_json;
+    std::function<bool(Component&, const Json&, LoadContext&, std::string& error)> from_json;
     std::function<void(Component& to, const Component& from, const RemapTable&)> copy;
 };
 
@@ -112,8 +112,8 @@ public:
         f.name = name;
         f.type = Codec::type_name();
         f.to_json = [member](const Component& c) { return Codec::to_json(static_cast<const T&>(c).*member); };
-        f.from_json = [member](Component& c, const Json& j, LoadContext& ctx) {
-            return Codec::from_json(static_cast<T&>(c).*member, j, ctx);
+        f.from_json = [member](Component& c, const Json& j, LoadContext& ctx, std::string& error) {
+            return Codec::from_json(static_cast<T&>(c).*member, j, ctx, error);
         };
         f.copy = [member](Component& to, const Component& from, const RemapTable& remap) {
             Codec::copy(static_cast<T&>(to).*member, static_cast<const T&>(from).*member, remap);
@@ -232,10 +232,10 @@ template <>
 struct FieldCodec<bool> : PlainCodec<bool> {
     static std::string type_name() { return "bool"; }
     static Json to_json(bool v) { return v; }
-    static std::string from_json(bool& v, const Json& j, LoadContext&) {
-        if (!j.is_boolean()) return "expected true or false, got " + json_kind(j);
+    static bool from_json(bool& v, const Json& j, LoadContext&, std::string& error) {
+        if (!j.is_boolean()) return error = "expected true or false, got " + json_kind(j), false;
         v = j.get<bool>();
-        return {};
+        return true;
     }
 };
 
@@ -243,24 +243,24 @@ template <>
 struct FieldCodec<int> : PlainCodec<int> {
     static std::string type_name() { return "int"; }
     static Json to_json(int v) { return v; }
-    static std::string from_json(int& v, const Json& j, LoadContext&);
+    static bool from_json(int& v, const Json& j, LoadContext&, std::string& error);
 };
 
 template <>
 struct FieldCodec<float> : PlainCodec<float> {
     static std::string type_name() { return "float"; }
     static Json to_json(float v);
-    static std::string from_json(float& v, const Json& j, LoadContext&);
+    static bool from_json(float& v, const Json& j, LoadContext&, std::string& error);
 };
 
 template <>
 struct FieldCodec<std::string> : PlainCodec<std::string> {
     static std::string type_name() { return "text"; }
     static Json to_json(const std::string& v) { return v; }
-    static std::string from_json(std::string& v, const Json& j, LoadContext&) {
-        if (!j.is_string()) return "expected a text, got " + json_kind(j);
+    static bool from_json(std::string& v, const Json& j, LoadContext&, std::string& error) {
+        if (!j.is_string()) return error = "expected a text, got " + json_kind(j), false;
         v = j.get<std::string>();
-        return {};
+        return true;
     }
 };
 
@@ -268,14 +268,14 @@ template <>
 struct FieldCodec<glm::vec2> : PlainCodec<glm::vec2> {
     static std::string type_name() { return "vector2"; }
     static Json to_json(glm::vec2 v);
-    static std::string from_json(glm::vec2& v, const Json& j, LoadContext&);
+    static bool from_json(glm::vec2& v, const Json& j, LoadContext&, std::string& error);
 };
 
 template <>
 struct FieldCodec<glm::vec3> : PlainCodec<glm::vec3> {
     static std::string type_name() { return "vector3"; }
     static Json to_json(glm::vec3 v);
-    static std::string from_json(glm::vec3& v, const Json& j, LoadContext&);
+    static bool from_json(glm::vec3& v, const Json& j, LoadContext&, std::string& error);
 };
 
 // Colours: [r, g, b], [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA".
@@ -283,7 +283,7 @@ template <>
 struct FieldCodec<glm::vec4> : PlainCodec<glm::vec4> {
     static std::string type_name() { return "colour"; }
     static Json to_json(glm::vec4 v);
-    static std::string from_json(glm::vec4& v, const Json& j, LoadContext&);
+    static bool from_json(glm::vec4& v, const Json& j, LoadContext&, std::string& error);
 };
 
 // Rotations are written as Euler angles in degrees.
@@ -291,7 +291,7 @@ template <>
 struct FieldCodec<glm::quat> : PlainCodec<glm::quat> {
     static std::string type_name() { return "rotation"; }
     static Json to_json(glm::quat v);
-    static std::string from_json(glm::quat& v, const Json& j, LoadContext&);
+    static bool from_json(glm::quat& v, const Json& j, LoadContext&, std::string& error);
 };
 
 template <class E>
@@ -302,15 +302,14 @@ struct FieldCodec<std::vector<E>> {
         for (const auto& e : v) out.push_back(FieldCodec<E>::to_json(e));
         return out;
     }
-    static std::string from_json(std::vector<E>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) return "expected a list, got " + json_kind(j);
+    static bool from_json(std::vector<E>& v, const Json& j, LoadContext& ctx, std::string& error) {
+        if (!j.is_array()) return error = "expected a list, got " + json_kind(j), false;
         std::vector<E> out(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (auto err = FieldCodec<E>::from_json(out[i], j[i], ctx); !err.empty())
-                return "[" + std::to_string(i) + "]: " + err;
+            if (!FieldCodec<E>::from_json(out[i], j[i], ctx, error)) return error = "[" + std::to_string(i) + "]: " + error, false;
         }
         v = std::move(out);
-        return {};
+        return true;
     }
     static void copy(std::vector<E>& to, const std::vector<E>& from, const RemapTable& remap) {
         to.resize(from.size());
@@ -323,15 +322,15 @@ template <>
 struct FieldCodec<std::vector<bool>> : PlainCodec<std::vector<bool>> {
     static std::string type_name() { return "list of bool"; }
     static Json to_json(const std::vector<bool>& v) { return Json(v); }
-    static std::string from_json(std::vector<bool>& v, const Json& j, LoadContext&) {
-        if (!j.is_array()) return "expected a list, got " + json_kind(j);
+    static bool from_json(std::vector<bool>& v, const Json& j, LoadContext&, std::string& error) {
+        if (!j.is_array()) return error = "expected a list, got " + json_kind(j), false;
         std::vector<bool> out;
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_boolean()) return "[" + std::to_string(i) + "]: expected true or false, got " + json_kind(j[i]);
+            if (!j[i].is_boolean()) return error = "[" + std::to_string(i) + "]: expected true or false, got " + json_kind(j[i]), false;
             out.push_back(j[i].get<bool>());
         }
         v = std::move(out);
-        return {};
+        return true;
     }
 };
 
@@ -349,22 +348,21 @@ struct FieldCodec<Ref<T>> {
         if constexpr (std::is_same_v<T, GameObject>) return object_reference_json(p);
         else return object_reference_json(&p->game_object());
     }
-    static std::string from_json(Ref<T>& r, const Json& j, LoadContext& ctx) {
+    static bool from_json(Ref<T>& r, const Json& j, LoadContext& ctx, std::string& error) {
         if (j.is_null()) {
             r = Ref<T>();
-            return {};
+            return true;
         }
-        std::string error;
         GameObject* go = resolve_reference(j, ctx, error);
-        if (!go) return error;
+        if (!go) return false;
         T* target = nullptr;
         if constexpr (std::is_same_v<T, GameObject>) target = go;
         else if constexpr (std::is_same_v<T, Transform>) target = &go->transform();
         else target = go->get_component<T>();
-        if (!target) return "\"" + go->path() + "\" has no " + std::string(qx::type_name<T>());
+        if (!target) return error = "\"" + go->path() + "\" has no " + std::string(qx::type_name<T>()), false;
         r = Ref<T>(target);
         r.set_origin(ctx.origin());
-        return {};
+        return true;
     }
     static void copy(Ref<T>& to, const Ref<T>& from, const RemapTable& remap) {
         T* p = from.get();

@@ -131,18 +131,18 @@ bool SceneBuilder::apply_common(GameObject& go, const Json& j, const std::string
     Transform& t = go.transform();
     if (j.contains("position")) {
         glm::vec3 p;
-        if (auto e = FieldCodec<glm::vec3>::from_json(p, j["position"], ctx); !e.empty()) return fail(where, "position: " + e);
+        if (std::string e; !FieldCodec<glm::vec3>::from_json(p, j["position"], ctx, e)) return fail(where, "position: " + e);
         t.set_local_position(p);
     }
     if (j.contains("rotation")) {
         glm::quat r;
-        if (auto e = FieldCodec<glm::quat>::from_json(r, j["rotation"], ctx); !e.empty()) return fail(where, "rotation: " + e);
+        if (std::string e; !FieldCodec<glm::quat>::from_json(r, j["rotation"], ctx, e)) return fail(where, "rotation: " + e);
         t.set_local_rotation(r);
     }
     if (j.contains("scale")) {
         glm::vec3 s;
         if (j["scale"].is_number()) s = glm::vec3(j["scale"].get<float>());
-        else if (auto e = FieldCodec<glm::vec3>::from_json(s, j["scale"], ctx); !e.empty()) return fail(where, "scale: " + e);
+        else if (std::string e; !FieldCodec<glm::vec3>::from_json(s, j["scale"], ctx, e)) return fail(where, "scale: " + e);
         t.set_local_scale(s);
     }
     return true;
@@ -177,7 +177,7 @@ bool SceneBuilder::set_field(Component& c, const std::string& field, const Json&
     const FieldInfo* f = type.field(field);
     if (!f) return fail(where, label + ": " + type.name + " has no such field");
     origin_ = where + ":" + label;
-    if (auto e = f->from_json(c, value, *this); !e.empty()) return fail(where, label + ": " + e);
+    if (std::string e; !f->from_json(c, value, *this, e)) return fail(where, label + ": " + e);
     return true;
 }
 
@@ -355,10 +355,10 @@ bool parse_scene_settings(Engine& engine, const Json& j, SceneSettings& out, std
     out = SceneSettings{};
     for (const auto& [key, value] : j.items()) {
         std::string e;
-        if (key == "sky_top") e = FieldCodec<glm::vec4>::from_json(out.sky_top, value, ctx);
-        else if (key == "sky_horizon") e = FieldCodec<glm::vec4>::from_json(out.sky_horizon, value, ctx);
-        else if (key == "ambient") e = FieldCodec<glm::vec4>::from_json(out.ambient, value, ctx);
-        else if (key == "gravity") e = FieldCodec<glm::vec3>::from_json(out.gravity, value, ctx);
+        if (key == "sky_top") FieldCodec<glm::vec4>::from_json(out.sky_top, value, ctx, e);
+        else if (key == "sky_horizon") FieldCodec<glm::vec4>::from_json(out.sky_horizon, value, ctx, e);
+        else if (key == "ambient") FieldCodec<glm::vec4>::from_json(out.ambient, value, ctx, e);
+        else if (key == "gravity") FieldCodec<glm::vec3>::from_json(out.gravity, value, ctx, e);
         else if (key == "layers") {
             if (!value.is_array()) e = "expected a list of layer names";
             for (const auto& l : value) {

@@ -33,7 +33,7 @@ bool parse_keys(const Json& j, float length, std::vector<Vec3Key>& out, std::str
         if (key.time < 0 || key.time > length)
             return error = at + "the time " + k[0].dump() + " lies outside the clip (0 to " + std::to_string(length) + ")", false;
         if (!out.empty() && key.time <= out.back().time) return error = at + "keys must go forward in time", false;
-        if (auto e = read_vector3(k[1], key.value); !e.empty()) return error = at + e, false;
+        if (!read_vector3(k[1], key.value, error)) return error = at + error, false;
         out.push_back(key);
     }
     return true;
@@ -334,15 +334,15 @@ const AnimatorController& AnimationLibrary::add_controller(AnimatorController co
     return controllers_.put(name, std::move(controller));
 }
 
-std::string FieldCodec<const AnimationClip*>::from_json(const AnimationClip*& c, const Json& j, LoadContext& ctx) {
-    return read_asset_name(c, j, "an animation clip asset", [&](const std::string& name, std::string& error) {
-        return ctx.engine().system<AnimationLibrary>().clip(name, &error);
+bool FieldCodec<const AnimationClip*>::from_json(const AnimationClip*& c, const Json& j, LoadContext& ctx, std::string& error) {
+    return read_asset_name(c, j, "an animation clip asset", error, [&](const std::string& name, std::string* why) {
+        return ctx.engine().system<AnimationLibrary>().clip(name, why);
     });
 }
 
-std::string FieldCodec<const AnimatorController*>::from_json(const AnimatorController*& c, const Json& j, LoadContext& ctx) {
-    return read_asset_name(c, j, "an animator asset", [&](const std::string& name, std::string& error) {
-        return ctx.engine().system<AnimationLibrary>().controller(name, &error);
+bool FieldCodec<const AnimatorController*>::from_json(const AnimatorController*& c, const Json& j, LoadContext& ctx, std::string& error) {
+    return read_asset_name(c, j, "an animator asset", error, [&](const std::string& name, std::string* why) {
+        return ctx.engine().system<AnimationLibrary>().controller(name, why);
     });
 }
 

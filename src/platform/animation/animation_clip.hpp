@@ -143,14 +143,14 @@ template <>
 struct FieldCodec<const AnimationClip*> : PlainCodec<const AnimationClip*> {
     static std::string type_name() { return "animation clip"; }
     static Json to_json(const AnimationClip* c) { return c ? Json(c->asset) : Json(nullptr); }
-    static std::string from_json(const AnimationClip*& c, const Json& j, LoadContext& ctx);
+    static bool from_json(const AnimationClip*& c, const Json& j, LoadContext& ctx, std::string& error);
 };
 
 template <>
 struct FieldCodec<const AnimatorController*> : PlainCodec<const AnimatorController*> {
     static std::string type_name() { return "animator controller"; }
     static Json to_json(const AnimatorController* c) { return c ? Json(c->asset) : Json(nullptr); }
-    static std::string from_json(const AnimatorController*& c, const Json& j, LoadContext& ctx);
+    static bool from_json(const AnimatorController*& c, const Json& j, LoadContext& ctx, std::string& error);
 };
 
 }  // namespace qx

@@ -57,9 +57,9 @@ std::vector<std::string> AudioLibrary::names() {
     return out;
 }
 
-std::string FieldCodec<const AudioClip*>::from_json(const AudioClip*& clip, const Json& j, LoadContext& ctx) {
-    return read_asset_name(clip, j, "a sound clip", [&](const std::string& name, std::string& error) {
-        return ctx.engine().system<AudioLibrary>().find(name, &error);
+bool FieldCodec<const AudioClip*>::from_json(const AudioClip*& clip, const Json& j, LoadContext& ctx, std::string& error) {
+    return read_asset_name(clip, j, "a sound clip", error, [&](const std::string& name, std::string* why) {
+        return ctx.engine().system<AudioLibrary>().find(name, why);
     });
 }
 

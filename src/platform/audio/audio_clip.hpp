@@ -50,7 +50,7 @@ template <>
 struct FieldCodec<const AudioClip*> : PlainCodec<const AudioClip*> {
     static std::string type_name() { return "audio clip"; }
     static Json to_json(const AudioClip* clip) { return clip ? Json(clip->name) : Json(nullptr); }
-    static std::string from_json(const AudioClip*& clip, const Json& j, LoadContext& ctx);
+    static bool from_json(const AudioClip*& clip, const Json& j, LoadContext& ctx, std::string& error);
 };
 
 }  // namespace qx

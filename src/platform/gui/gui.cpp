@@ -16,20 +16,20 @@ Json state_json(const GuiStyleState& s) {
             {"text_color", FieldCodec<glm::vec4>::to_json(s.text_color)}};
 }
 
-std::string state_from_json(GuiStyleState& s, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) return "expected an object with background, background_color, text_color, got " + json_kind(j);
+bool state_from_json(GuiStyleState& s, const Json& j, LoadContext& ctx, std::string& error) {
+    if (!j.is_object()) return error = "expected an object with background, background_color, text_color, got " + json_kind(j), false;
     GuiStyleState out;
     for (const auto& [key, value] : j.items()) {
-        std::string error;
-        if (key == "background") error = FieldCodec<std::string>::from_json(out.background, value, ctx);
-        else if (key == "background_color") error = FieldCodec<glm::vec4>::from_json(out.background_color, value, ctx);
-        else if (key == "text_color") error = FieldCodec<glm::vec4>::from_json(out.text_color, value, ctx);
+        bool ok = false;
+        if (key == "background") ok = FieldCodec<std::string>::from_json(out.background, value, ctx, error);
+        else if (key == "background_color") ok = FieldCodec<glm::vec4>::from_json(out.background_color, value, ctx, error);
+        else if (key == "text_color") ok = FieldCodec<glm::vec4>::from_json(out.text_color, value, ctx, error);
         else error = "unknown key (expected background, background_color, text_color)";
-        if (!error.empty()) return key + ": " + error;
+        if (!ok) return error = key + ": " + error, false;
     }
     if (!out.background.empty() && !j.contains("background_color")) out.background_color = glm::vec4(1);
     s = out;
-    return {};
+    return true;
 }
 
 }  // namespace
@@ -42,28 +42,29 @@ Json FieldCodec<GuiStyle>::to_json(const GuiStyle& s) {
             {"alignment", FieldCodec<TextAlignment>::to_json(s.alignment)}};
 }
 
-std::string FieldCodec<GuiStyle>::from_json(GuiStyle& s, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) return "expected a GUI style object, got " + json_kind(j);
+bool FieldCodec<GuiStyle>::from_json(GuiStyle& s, const Json& j, LoadContext& ctx, std::string& error) {
+    if (!j.is_object()) return error = "expected a GUI style object, got " + json_kind(j), false;
     GuiStyle out;
     for (const auto& [key, value] : j.items()) {
-        std::string error;
-        if (key == "normal") error = state_from_json(out.normal, value, ctx);
-        else if (key == "pressed") error = state_from_json(out.pressed, value, ctx);
-        else if (key == "font_size") error = FieldCodec<int>::from_json(out.font_size, value, ctx);
-        else if (key == "alignment") error = FieldCodec<TextAlignment>::from_json(out.alignment, value, ctx);
+        bool ok = false;
+        if (key == "normal") ok = state_from_json(out.normal, value, ctx, error);
+        else if (key == "pressed") ok = state_from_json(out.pressed, value, ctx, error);
+        else if (key == "font_size") ok = FieldCodec<int>::from_json(out.font_size, value, ctx, error);
+        else if (key == "alignment") ok = FieldCodec<TextAlignment>::from_json(out.alignment, value, ctx, error);
         else if (key == "padding") {
+            ok = true;
             if (value.is_number()) out.padding = glm::vec4(value.get<float>());
             else if (value.is_array() && value.size() == 4 && std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); }))
                 out.padding = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value[3].get<float>()};
-            else error = "expected [left, right, top, bottom] or one number, got " + json_kind(value);
+            else ok = false, error = "expected [left, right, top, bottom] or one number, got " + json_kind(value);
         } else {
             error = "unknown key (expected normal, pressed, font_size, padding, alignment)";
         }
-        if (!error.empty()) return key + ": " + error;
+        if (!ok) return error = key + ": " + error, false;
     }
     if (!j.contains("pressed")) out.pressed = out.normal;
     s = out;
-    return {};
+    return true;
 }
 
 // ---- the GUI ----

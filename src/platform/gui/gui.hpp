@@ -39,7 +39,7 @@ template <>
 struct FieldCodec<GuiStyle> : PlainCodec<GuiStyle> {
     static std::string type_name() { return "GUI style"; }
     static Json to_json(const GuiStyle& s);
-    static std::string from_json(GuiStyle& s, const Json& j, LoadContext& ctx);
+    static bool from_json(GuiStyle& s, const Json& j, LoadContext& ctx, std::string& error);
 };
 
 class Gui final : public EngineSystem {

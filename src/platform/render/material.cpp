@@ -145,10 +145,10 @@ bool parse_material(const Json& j, std::string_view name, Material& out, std::st
                     else m.set_float(prop, v.get<float>());
                 } else if (group[0] == 'c') {
                     glm::vec4 c;
-                    if ((e = read_color(v, c)).empty()) m.set_color(prop, c);
+                    if (read_color(v, c, e)) m.set_color(prop, c);
                 } else {
                     glm::vec2 o;
-                    if ((e = read_vector2(v, o)).empty()) m.set_texture_offset(prop, o);
+                    if (read_vector2(v, o, e)) m.set_texture_offset(prop, o);
                 }
                 if (!e.empty()) return error = std::string(group) + ": " + prop + ": " + e, false;
             }
@@ -196,25 +196,25 @@ MaterialRef MaterialLibrary::find(std::string_view name, std::string* error) {
 
 MaterialRef MaterialLibrary::add(const Material& m) { return materials_[m.name()] = std::make_shared<Material>(m); }
 
-std::string FieldCodec<MaterialRef>::from_json(MaterialRef& m, const Json& j, LoadContext& ctx) {
+bool FieldCodec<MaterialRef>::from_json(MaterialRef& m, const Json& j, LoadContext& ctx, std::string& error) {
     if (!j.is_object()) {
-        return read_asset_name(m, j, "a material (or a material object)", [&](const std::string& name, std::string& error) {
-            return ctx.engine().system<MaterialLibrary>().find(name, &error);
+        const char* what = "a material (or a material object)";
+        return read_asset_name(m, j, what, error, [&](const std::string& name, std::string* why) {
+            return ctx.engine().system<MaterialLibrary>().find(name, why);
         });
     }
     Material inline_material;
-    std::string error;
-    if (!parse_material(j, "", inline_material, error)) return error;
+    if (!parse_material(j, "", inline_material, error)) return false;
     m = std::make_shared<Material>(inline_material);
-    return {};
+    return true;
 }
 
-std::string FieldCodec<const Shader*>::from_json(const Shader*& s, const Json& j, LoadContext&) {
-    if (j.is_null()) return s = nullptr, std::string();
+bool FieldCodec<const Shader*>::from_json(const Shader*& s, const Json& j, LoadContext&, std::string& error) {
+    if (j.is_null()) return s = nullptr, true;
     const Shader* found = j.is_string() ? find_shader(j.get<std::string>()) : nullptr;
-    if (!found) return unknown_shader(j);
+    if (!found) return error = unknown_shader(j), false;
     s = found;
-    return {};
+    return true;
 }
 
 }  // namespace qx

@@ -141,7 +141,7 @@ template <>
 struct FieldCodec<MaterialRef> : PlainCodec<MaterialRef> {
     static std::string type_name() { return "material"; }
     static Json to_json(const MaterialRef& m) { return m ? material_to_json(*m) : Json(nullptr); }
-    static std::string from_json(MaterialRef& m, const Json& j, LoadContext& ctx);
+    static bool from_json(MaterialRef& m, const Json& j, LoadContext& ctx, std::string& error);
 };
 
 // A shader field ("shaderTransparent": "Transparent/Diffuse").
@@ -149,7 +149,7 @@ template <>
 struct FieldCodec<const Shader*> : PlainCodec<const Shader*> {
     static std::string type_name() { return "shader"; }
     static Json to_json(const Shader* s) { return s ? Json(std::string(s->name)) : Json(nullptr); }
-    static std::string from_json(const Shader*& s, const Json& j, LoadContext& ctx);
+    static bool from_json(const Shader*& s, const Json& j, LoadContext& ctx, std::string& error);
 };
 
 }  // namespace qx

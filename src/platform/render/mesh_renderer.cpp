@@ -17,20 +17,22 @@ bool MeshName::builtin() const {
     return false;
 }
 
-std::string FieldCodec<MeshName>::from_json(MeshName& m, const Json& j, LoadContext& ctx) {
-    if (!j.is_string()) return "expected a mesh name, got " + json_kind(j);
+bool FieldCodec<MeshName>::from_json(MeshName& m, const Json& j, LoadContext& ctx, std::string& error) {
+    if (!j.is_string()) return error = "expected a mesh name, got " + json_kind(j), false;
     MeshName candidate{j.get<std::string>()};
     if (!candidate.builtin()) {
         const std::string stem = ctx.engine().assets_dir() + "/meshes/" + candidate.name;
         const bool asset = valid_asset_name(candidate.name) &&
                            (std::filesystem::exists(stem + ".json") || std::filesystem::exists(stem + ".obj"));
-        if (!asset)
-            return "unknown mesh \"" + candidate.name +
-                   "\" (the built-in ones are box, cylinder, sphere, cone, torus, plane and disc; no asset " + stem +
-                   ".json or .obj)";
+        if (!asset) {
+            error = "unknown mesh \"" + candidate.name +
+                    "\" (the built-in ones are box, cylinder, sphere, cone, torus, plane and disc; no asset " + stem +
+                    ".json or .obj)";
+            return false;
+        }
     }
     m = std::move(candidate);
-    return {};
+    return true;
 }
 
 void MeshRenderer::describe(Schema<MeshRenderer>& s) {

@@ -20,7 +20,7 @@ template <>
 struct FieldCodec<MeshName> : PlainCodec<MeshName> {
     static std::string type_name() { return "mesh"; }
     static Json to_json(const MeshName& m) { return m.name; }
-    static std::string from_json(MeshName& m, const Json& j, LoadContext& ctx);
+    static bool from_json(MeshName& m, const Json& j, LoadContext& ctx, std::string& error);
 };
 
 class MeshRenderer final : public Component {

@@ -22,15 +22,15 @@ Json value_json(const Value& v) {
 
 }  // namespace
 
-std::string bind_event(EventBinding& out, GameObject& target, std::string_view call, const Value& constant,
-                       std::optional<ValueKind> passed) {
+bool bind_event(EventBinding& out, GameObject& target, std::string_view call, const Value& constant,
+                std::optional<ValueKind> passed, std::string& error) {
     auto dot = call.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == call.size())
-        return "call: expected \"Class.Operation\", got \"" + std::string(call) + "\"";
+        return error = "call: expected \"Class.Operation\", got \"" + std::string(call) + "\"", false;
     std::string class_name(call.substr(0, dot));
     std::string op_name(call.substr(dot + 1));
     const TypeInfo* type = target.engine().registry().find(class_name);
-    if (!type) return "call: no component type \"" + class_name + "\"";
+    if (!type) return error = "call: no component type \"" + class_name + "\"", false;
     Component* component = nullptr;
     for (const auto& c : target.components()) {
         if (c->type_info() && c->type_info()->is_a(*type)) {
@@ -38,9 +38,9 @@ std::string bind_event(EventBinding& out, GameObject& target, std::string_view c
             break;
         }
     }
-    if (!component) return "target: \"" + target.path() + "\" has no " + class_name;
+    if (!component) return error = "target: \"" + target.path() + "\" has no " + class_name, false;
     const TypeInfo& actual = *component->type_info();
-    if (!actual.has_operation(op_name)) return "call: " + class_name + " has no operation \"" + op_name + "\"";
+    if (!actual.has_operation(op_name)) return error = "call: " + class_name + " has no operation \"" + op_name + "\"", false;
     const OperationInfo* one = actual.operation(op_name, 1);
     const OperationInfo* none = actual.operation(op_name, 0);
     const OperationInfo* any = one ? one : none;
@@ -55,24 +55,24 @@ std::string bind_event(EventBinding& out, GameObject& target, std::string_view c
     out.target = Ref<Component>(component);
     out.call = std::string(call);
     if (!std::holds_alternative<std::monostate>(constant)) {
-        if (!one) return "arg: " + label + " takes " + arguments_text(any->params.size()) + ", not 1";
+        if (!one) return error = "arg: " + label + " takes " + arguments_text(any->params.size()) + ", not 1", false;
         if (!convert_value(constant, one->params[0], out.constant))
-            return "arg: " + label + " takes " + std::string(to_string(one->params[0])) + ", got " + value_json(constant).dump();
+            return error = "arg: " + label + " takes " + std::string(to_string(one->params[0])) + ", got " + value_json(constant).dump(), false;
         out.operation = one;
-        return {};
+        return true;
     }
     if (passed && one && one->params[0] == *passed) {
         out.operation = one;
         out.passes_value = true;
-        return {};
+        return true;
     }
     if (none) {
         out.operation = none;
-        return {};
+        return true;
     }
     std::string wants = one ? std::string(to_string(one->params[0])) : arguments_text(any->params.size());
     std::string hint = passed ? "" : " (give it as \"arg\")";
-    return "call: " + label + " takes " + wants + ", but this event passes " + passes_text(passed) + hint;
+    return error = "call: " + label + " takes " + wants + ", but this event passes " + passes_text(passed) + hint, false;
 }
 
 void invoke_event(const std::vector<EventBinding>& bindings, const Component& owner, std::string_view event,
@@ -104,33 +104,33 @@ Json event_to_json(const std::vector<EventBinding>& bindings) {
     return out;
 }
 
-std::string event_from_json(std::vector<EventBinding>& out, const Json& j, LoadContext& ctx, std::optional<ValueKind> passed) {
-    if (!j.is_array()) return "expected a list of {\"target\": {\"ref\": path}, \"call\": \"Class.Operation\"}, got " + json_kind(j);
+bool event_from_json(std::vector<EventBinding>& out, const Json& j, LoadContext& ctx, std::optional<ValueKind> passed,
+                     std::string& error) {
+    if (!j.is_array()) return error = "expected a list of {\"target\": {\"ref\": path}, \"call\": \"Class.Operation\"}, got " + json_kind(j), false;
     std::vector<EventBinding> bindings(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
         const Json& e = j[i];
         std::string at = "[" + std::to_string(i) + "]: ";
         if (!e.is_object() || !e.contains("target") || !e.contains("call"))
-            return at + "expected {\"target\": {\"ref\": path}, \"call\": \"Class.Operation\"}, got " + json_kind(e);
+            return error = at + "expected {\"target\": {\"ref\": path}, \"call\": \"Class.Operation\"}, got " + json_kind(e), false;
         for (const auto& [key, value] : e.items()) {
-            if (key != "target" && key != "call" && key != "arg") return at + key + ": unknown key (expected target, call, arg)";
+            if (key != "target" && key != "call" && key != "arg") return error = at + key + ": unknown key (expected target, call, arg)", false;
         }
-        if (!e["call"].is_string()) return at + "call: expected \"Class.Operation\", got " + json_kind(e["call"]);
-        std::string error;
+        if (!e["call"].is_string()) return error = at + "call: expected \"Class.Operation\", got " + json_kind(e["call"]), false;
         GameObject* target = resolve_reference(e["target"], ctx, error);
-        if (!target) return at + "target: " + error;
+        if (!target) return error = at + "target: " + error, false;
         Value constant;
         if (e.contains("arg")) {
             constant = value_from_json(e["arg"]);
             if (std::holds_alternative<std::monostate>(constant))
-                return at + "arg: expected true, false, a number or a text, got " + json_kind(e["arg"]);
+                return error = at + "arg: expected true, false, a number or a text, got " + json_kind(e["arg"]), false;
         }
-        if (auto err = bind_event(bindings[i], *target, e["call"].get<std::string>(), constant, passed); !err.empty())
-            return at + err;
+        if (!bind_event(bindings[i], *target, e["call"].get<std::string>(), constant, passed, error))
+            return error = at + error, false;
         bindings[i].target.set_origin(ctx.origin());
     }
     out = std::move(bindings);
-    return {};
+    return true;
 }
 
 void copy_event(std::vector<EventBinding>& to, const std::vector<EventBinding>& from, const RemapTable& remap) {

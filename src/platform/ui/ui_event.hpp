@@ -5,6 +5,7 @@
 // field's text) passes it to an operation taking one argument of that kind; an operation without
 // arguments is called without it. Bindings are checked when the scene loads.
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -23,15 +24,16 @@ struct EventBinding {
 };
 
 // Resolves call ("Class.Operation") on target for an event passing a value of kind passed
-// (none: nothing). Returns what is wrong, empty on success.
-std::string bind_event(EventBinding& out, GameObject& target, std::string_view call, const Value& constant,
-                       std::optional<ValueKind> passed);
+// (none: nothing); false with error set when it cannot.
+bool bind_event(EventBinding& out, GameObject& target, std::string_view call, const Value& constant,
+                std::optional<ValueKind> passed, std::string& error);
 // Calls every binding in order; a failing call is logged against its target, a vanished target
 // against owner.
 void invoke_event(const std::vector<EventBinding>& bindings, const Component& owner, std::string_view event,
                   const Value& passed);
 Json event_to_json(const std::vector<EventBinding>& bindings);
-std::string event_from_json(std::vector<EventBinding>& out, const Json& j, LoadContext& ctx, std::optional<ValueKind> passed);
+bool event_from_json(std::vector<EventBinding>& out, const Json& j, LoadContext& ctx, std::optional<ValueKind> passed,
+                     std::string& error);
 void copy_event(std::vector<EventBinding>& to, const std::vector<EventBinding>& from, const RemapTable& remap);
 
 // An event passing nothing (UiEvent<>), a number (UiEvent<float>) or a text (UiEvent<std::string>).
@@ -49,12 +51,12 @@ public:
         }
     }
 
-    // Binds in code what a scene file would bind; returns what is wrong, empty on success.
-    std::string add(GameObject& target, std::string_view call, const Value& constant = {}) {
+    // Binds in code what a scene file would bind. A call that does not fit is a fault of the
+    // code: it throws std::invalid_argument naming what is wrong.
+    void add(GameObject& target, std::string_view call, const Value& constant = {}) {
         EventBinding b;
-        std::string error = bind_event(b, target, call, constant, passed_kind());
-        if (error.empty()) bindings_.push_back(std::move(b));
-        return error;
+        if (std::string error; !bind_event(b, target, call, constant, passed_kind(), error)) throw std::invalid_argument(error);
+        bindings_.push_back(std::move(b));
     }
     void invoke(const Component& owner, std::string_view event, const A&... value) const {
         if (bindings_.empty()) return;
@@ -74,8 +76,8 @@ template <class... A>
 struct FieldCodec<UiEvent<A...>> {
     static std::string type_name() { return "event"; }
     static Json to_json(const UiEvent<A...>& e) { return event_to_json(e.bindings_); }
-    static std::string from_json(UiEvent<A...>& e, const Json& j, LoadContext& ctx) {
-        return event_from_json(e.bindings_, j, ctx, UiEvent<A...>::passed_kind());
+    static bool from_json(UiEvent<A...>& e, const Json& j, LoadContext& ctx, std::string& error) {
+        return event_from_json(e.bindings_, j, ctx, UiEvent<A...>::passed_kind(), error);
     }
     static void copy(UiEvent<A...>& to, const UiEvent<A...>& from, const RemapTable& remap) {
         copy_event(to.bindings_, from.bindings_, remap);

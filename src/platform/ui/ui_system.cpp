@@ -274,33 +274,33 @@ void UiSystem::dispatch(const Touch& t) {
 
 // ---- scripted input ----
 
-std::string ui_click(Engine& engine, std::string_view path) {
+bool ui_click(Engine& engine, std::string_view path, std::string& error) {
     GameObject* go = engine.find(path);
     std::string name = "\"" + std::string(path) + "\"";
-    if (!go) return "no object " + name;
+    if (!go) return error = "no object " + name, false;
     Button* button = find_registered<Button>(*go);
-    if (!button) return name + " has no Button";
-    if (!go->active_in_hierarchy()) return name + " is not active";
+    if (!button) return error = name + " has no Button", false;
+    if (!go->active_in_hierarchy()) return error = name + " is not active", false;
     UiSystem& ui = engine.system<UiSystem>();
     ui.layout();
     const RectTransform& rt = button->rect_transform();
     glm::vec2 centre;
-    if (!rt.local_to_screen(rt.rect_min() + rt.size() * 0.5f, centre)) return name + " is not on the screen";
+    if (!rt.local_to_screen(rt.rect_min() + rt.size() * 0.5f, centre)) return error = name + " is not on the screen", false;
     std::int64_t finger = ui.next_scripted_finger_++;
     ui.input_.inject_touch_down(finger, centre);
     ui.input_.inject_touch_up(finger, centre);
-    return {};
+    return true;
 }
 
-std::string ui_set_slider(Engine& engine, std::string_view path, float value) {
+bool ui_set_slider(Engine& engine, std::string_view path, float value, std::string& error) {
     GameObject* go = engine.find(path);
     std::string name = "\"" + std::string(path) + "\"";
-    if (!go) return "no object " + name;
+    if (!go) return error = "no object " + name, false;
     Slider* slider = find_registered<Slider>(*go);
-    if (!slider) return name + " has no Slider";
-    if (!slider->is_interactable()) return name + " is not interactable";
+    if (!slider) return error = name + " has no Slider", false;
+    if (!slider->is_interactable()) return error = name + " is not interactable", false;
     engine.guarded(*slider, "set_value", [&] { slider->set_value(value); });
-    return {};
+    return true;
 }
 
 }  // namespace qx

@@ -75,14 +75,14 @@ private:
     std::vector<Pointer> pointers_;
     Ref<InputField> focus_;
 
-    friend std::string ui_click(Engine& engine, std::string_view path);
+    friend bool ui_click(Engine& engine, std::string_view path, std::string& error);
     std::int64_t next_scripted_finger_ = std::int64_t(1) << 40;
 };
 
-// For input scripts and tests. Each returns what is wrong, empty on success.
+// For input scripts and tests; false with error set when the control cannot be reached.
 // A tap at the centre of the button at path: pressed in the next frame, released in the one after.
-std::string ui_click(Engine& engine, std::string_view path);
+bool ui_click(Engine& engine, std::string_view path, std::string& error);
 // Sets the slider at path as a drag would, firing its value-changed event when the value changes.
-std::string ui_set_slider(Engine& engine, std::string_view path, float value);
+bool ui_set_slider(Engine& engine, std::string_view path, float value, std::string& error);
 
 }  // namespace qx

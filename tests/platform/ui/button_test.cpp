@@ -7,6 +7,7 @@ namespace qx {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 class Buttons : public testing::UiWorld {};
 
@@ -30,14 +31,15 @@ TEST_F(Buttons, TapReachesTheBoundOperationsOnRelease) {
     EXPECT_EQ(game->added, 3);
 
     // The same through the scripted tap, which takes two frames.
-    EXPECT_EQ(ui_click(engine, "Canvas/Play"), "");
+    std::string error;
+    EXPECT_TRUE(ui_click(engine, "Canvas/Play", error)) << error;
     frames(2);
     EXPECT_EQ(game->hits, 2);
 }
 
 TEST_F(Buttons, ClicksWorkWhileTheGameIsPaused) {
     Button& b = button(canvas(), "Pause", {0, 0});
-    ASSERT_EQ(b.on_click.add(probe().game_object(), "UiProbe.Hit"), "");
+    b.on_click.add(probe().game_object(), "UiProbe.Hit");
     engine.time().set_scale(0);
     tap(centre(b));
     EXPECT_EQ(probe().hits, 1);
@@ -169,7 +171,7 @@ TEST_F(Buttons, CopiedButtonCallsTheCopiedTarget) {
     RectTransform& panel = element(root, "Panel", {0, 0}, {400, 400});
     auto& own = *panel.game_object().add_component<testing::UiProbe>();
     Button& b = button(panel.game_object(), "B", {0, 0});
-    ASSERT_EQ(b.on_click.add(panel.game_object(), "UiProbe.Hit"), "");
+    b.on_click.add(panel.game_object(), "UiProbe.Hit");
     panel.game_object().set_active(false);
 
     GameObject& copy = engine.instantiate(panel.game_object(), &root.transform());
@@ -211,10 +213,21 @@ TEST_F(Buttons, BadBindingIsASceneLoadErrorNamingTheField) {
 
 TEST_F(Buttons, ScriptedTapNamesWhatIsWrong) {
     ASSERT_EQ(load(play_scene), "");
-    EXPECT_EQ(ui_click(engine, "Canvas/Stop"), "no object \"Canvas/Stop\"");
-    EXPECT_EQ(ui_click(engine, "Game"), "\"Game\" has no Button");
+    auto click = [&](std::string_view path) {
+        std::string error;
+        EXPECT_FALSE(ui_click(engine, path, error)) << path;
+        return error;
+    };
+    EXPECT_EQ(click("Canvas/Stop"), "no object \"Canvas/Stop\"");
+    EXPECT_EQ(click("Game"), "\"Game\" has no Button");
     engine.find("Canvas/Play")->set_active(false);
-    EXPECT_EQ(ui_click(engine, "Canvas/Play"), "\"Canvas/Play\" is not active");
+    EXPECT_EQ(click("Canvas/Play"), "\"Canvas/Play\" is not active");
+}
+
+TEST_F(Buttons, BindingInCodeThatDoesNotFitThrows) {
+    Button& b = button(canvas(), "Play", {0, 0});
+    EXPECT_THAT([&] { b.on_click.add(probe().game_object(), "UiProbe.Nowhere"); },
+                ThrowsMessage<std::invalid_argument>(HasSubstr("UiProbe has no operation \"Nowhere\"")));
 }
 
 TEST_F(Buttons, FailingHandlerIsLoggedAndTheOthersStillRun) {
@@ -226,8 +239,8 @@ TEST_F(Buttons, FailingHandlerIsLoggedAndTheOthersStillRun) {
     GameObject& bomb = object("Bomb");
     bomb.add_component<Thrower>();
     Button& b = button(canvas(), "B", {0, 0});
-    ASSERT_EQ(b.on_click.add(bomb, "Thrower.Boom"), "");
-    ASSERT_EQ(b.on_click.add(probe().game_object(), "UiProbe.Hit"), "");
+    b.on_click.add(bomb, "Thrower.Boom");
+    b.on_click.add(probe().game_object(), "UiProbe.Hit");
     tap(centre(b));
     EXPECT_TRUE(logged("Bomb: Thrower.Boom: missing Text: scoreText"));
     EXPECT_EQ(probe().hits, 1);

@@ -32,8 +32,8 @@ protected:
 };
 
 TEST_F(InputFields, ClickFocusesAndTypedTextArrives) {
-    ASSERT_EQ(field->on_value_changed.add(probe().game_object(), "UiProbe.Named"), "");
-    ASSERT_EQ(field->on_end_edit.add(probe().game_object(), "UiProbe.Hit"), "");
+    field->on_value_changed.add(probe().game_object(), "UiProbe.Named");
+    field->on_end_edit.add(probe().game_object(), "UiProbe.Hit");
     type("5");
     EXPECT_EQ(field->text(), "");  // not focused yet
     tap({960, 540});
@@ -56,7 +56,7 @@ TEST_F(InputFields, ClickFocusesAndTypedTextArrives) {
 }
 
 TEST_F(InputFields, PressElsewhereEndsTheEdit) {
-    ASSERT_EQ(field->on_end_edit.add(probe().game_object(), "UiProbe.Named"), "");
+    field->on_end_edit.add(probe().game_object(), "UiProbe.Named");
     tap({960, 540});
     type("12");
     tap({100, 100});
@@ -68,7 +68,7 @@ TEST_F(InputFields, PressElsewhereEndsTheEdit) {
 
 TEST_F(InputFields, FocusMovesFromOneFieldToTheOther) {
     auto& other = *element(canvas("Second"), "Name", {0, 300}, {300, 80}).game_object().add_component<InputField>();
-    ASSERT_EQ(field->on_end_edit.add(probe().game_object(), "UiProbe.Named"), "");
+    field->on_end_edit.add(probe().game_object(), "UiProbe.Named");
     field->focus();
     type("1");
     other.focus();

@@ -22,7 +22,7 @@ protected:
         s.set_max_value(hi);
         s.set_whole_numbers(whole);
         s.set_value_without_notify(lo);
-        EXPECT_EQ(s.on_value_changed.add(probe().game_object(), "UiProbe.SpeedSlider"), "");
+        s.on_value_changed.add(probe().game_object(), "UiProbe.SpeedSlider");
         return s;
     }
 };
@@ -67,10 +67,13 @@ TEST_F(Sliders, NonInteractableSliderIgnoresTheFinger) {
     press(1, {1160 - 1, 540});
     move(1, {900, 540});
     EXPECT_EQ(s.value(), 0);
-    EXPECT_EQ(ui_set_slider(engine, "Speed", 3), "\"Speed\" is not interactable");
+    std::string error;
+    EXPECT_FALSE(ui_set_slider(engine, "Speed", 3, error));
+    EXPECT_EQ(error, "\"Speed\" is not interactable");
     s.interactable = true;
-    EXPECT_EQ(ui_set_slider(engine, "Speed", 3), "");
-    EXPECT_EQ(ui_set_slider(engine, "Nowhere", 3), "no object \"Nowhere\"");
+    EXPECT_TRUE(ui_set_slider(engine, "Speed", 3, error));
+    EXPECT_FALSE(ui_set_slider(engine, "Nowhere", 3, error));
+    EXPECT_EQ(error, "no object \"Nowhere\"");
     EXPECT_THAT(probe().values, ElementsAre(3));
 }
 
