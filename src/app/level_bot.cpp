@@ -402,7 +402,7 @@ void LevelBot::step() {
 
     if (!s.started) {
         if (GameObject* play = control_calling(engine_, "GogoStart")) {
-            ui_click(engine_, play->path());
+            click(play->path());
             s.started = true;
             s.tap_ready = now + 0.3;
             s.next_decision = now + 0.5;
@@ -411,7 +411,7 @@ void LevelBot::step() {
     }
     if (s.pending_taps > 0) {
         if (now < s.tap_ready) return;
-        if (GameObject* b = control_calling(engine_, "Switcher", "GogoStart")) ui_click(engine_, b->path());
+        if (GameObject* b = control_calling(engine_, "Switcher", "GogoStart")) click(b->path());
         --s.pending_taps;
         s.tap_ready = now + 0.1;
         s.next_decision = now + 0.15;
@@ -519,8 +519,8 @@ void LevelBot::step() {
         if (Slider* slider = speed_control(engine_)) {
             // The lever already at the setting (the robot came home, a buffer stop) is moved off
             // it and back, as a finger would, so the train hears it.
-            if (slider->value() == best_speed) ui_set_slider(engine_, slider->game_object().path(), 0);
-            ui_set_slider(engine_, slider->game_object().path(), best_speed);
+            if (slider->value() == best_speed) slide(slider->game_object().path(), 0);
+            slide(slider->game_object().path(), best_speed);
             s.chosen_speed = best_speed;
         }
     }
@@ -533,11 +533,21 @@ void LevelBot::step() {
                 for (GameObject* g : engine_.find_all_with_tag(tag)) threat |= glm::length(g->transform().position() - pos) < 45;
             }
             if (threat) {
-                ui_click(engine_, ff->path());
+                click(ff->path());
                 s.field_ready = now + 8;
             }
         }
     }
+}
+
+void LevelBot::click(const std::string& path) {
+    std::string error;
+    if (!ui_click(engine_, path, error)) problems_.push_back("bot: tap on " + path + ": " + error);
+}
+
+void LevelBot::slide(const std::string& path, float value) {
+    std::string error;
+    if (!ui_set_slider(engine_, path, value, error)) problems_.push_back("bot: speed control " + path + ": " + error);
 }
 
 bool LevelBot::robot(double now) {
@@ -582,7 +592,7 @@ bool LevelBot::robot(double now) {
         if (glm::length(flat(m.position - s.driver->transform().position())) < 40) return false;
     }
     if (trace_) *trace_ << "bot " << engine_.time().time() << " s: out as the robot\n";
-    ui_click(engine_, button->path());
+    click(button->path());
     s.robot_out = now;
     return true;
 }
@@ -638,6 +648,7 @@ BotResult play_level(const BotOptions& o) {
     for (const LogLine& l : engine.log().lines()) {
         if (l.level == LogLevel::error) r.errors.push_back(l.text);
     }
+    r.errors.insert(r.errors.end(), bot.problems().begin(), bot.problems().end());
     if (!driver || !driver->FinishUpBool) {
         r.outcome = "timeout";
     } else if (engine.prefs().get_int(level_won_key(o.scene)) != 0) {

@@ -53,16 +53,21 @@ public:
     LevelBot& operator=(const LevelBot&) = delete;
 
     void step();
+    // Taps the bot could not make, each naming the control and why.
+    const std::vector<std::string>& problems() const { return problems_; }
 
     struct State;  // what it has seen of the scene and what it is doing
 
 private:
     // Sends the robot out and home again on a robot level; true while it is out.
     bool robot(double now);
+    void click(const std::string& path);
+    void slide(const std::string& path, float value);
 
     Engine& engine_;
     std::ostream* trace_;
     std::unique_ptr<State> state_;
+    std::vector<std::string> problems_;
 };
 
 }  // namespace qx
