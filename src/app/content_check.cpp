@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "app/game_types.hpp"
+#include "app/reflected_field.hpp"
 #include "foundation/literals.hpp"
+#include "level/enemy_moniter.hpp"
 #include "platform/engine.hpp"
 #include "platform/reflection.hpp"
 #include "platform/scene_list.hpp"
@@ -23,8 +25,7 @@ struct FieldRule {
     std::string_view other = {};    // one_longer: field holds one entry more than other
 };
 
-// The star quotas of the five difficulty levels.
-constexpr std::size_t quota[] = {5, 7, 9, 11, 13};
+std::size_t quota(int difficulty) { return static_cast<std::size_t>(star_quota(difficulty)); }
 
 const std::vector<FieldRule>& field_rules() {
     using K = FieldRule::Kind;
@@ -51,11 +52,11 @@ const std::vector<FieldRule>& field_rules() {
         {"AnimatedSwitch3way", "Arm4", K::set},
         {"EnemyMoniter", "DifficultyStarGroups", K::min_size, 5},
         {"EnemyMoniter", "DifficultyStarGroups", K::no_gaps},
-        {"EnemyMoniter", "Difficulty_0_stars", K::min_size, quota[0]},
-        {"EnemyMoniter", "Difficulty_1_stars", K::min_size, quota[1]},
-        {"EnemyMoniter", "Difficulty_2_stars", K::min_size, quota[2]},
-        {"EnemyMoniter", "Difficulty_3_stars", K::min_size, quota[3]},
-        {"EnemyMoniter", "Difficulty_4_stars", K::min_size, quota[4]},
+        {"EnemyMoniter", "Difficulty_0_stars", K::min_size, quota(0)},
+        {"EnemyMoniter", "Difficulty_1_stars", K::min_size, quota(1)},
+        {"EnemyMoniter", "Difficulty_2_stars", K::min_size, quota(2)},
+        {"EnemyMoniter", "Difficulty_3_stars", K::min_size, quota(3)},
+        {"EnemyMoniter", "Difficulty_4_stars", K::min_size, quota(4)},
         {"EnemyMoniter", "Difficulty_0_stars", K::no_gaps},
         {"EnemyMoniter", "Difficulty_1_stars", K::no_gaps},
         {"EnemyMoniter", "Difficulty_2_stars", K::no_gaps},
@@ -110,16 +111,6 @@ constexpr PathRule locomotive_paths[] = {
 constexpr std::size_t min_spawn_points = 8;
 
 bool type_registered(Engine& engine, std::string_view type) { return engine.registry().find(type) != nullptr; }
-
-Json field_of(const GameObject& go, std::string_view type, std::string_view field) {
-    for (const auto& c : go.components()) {
-        const TypeInfo* t = c->type_info();
-        if (t && t->name == type) {
-            if (const FieldInfo* f = t->field(field)) return f->to_json(*c);
-        }
-    }
-    return nullptr;
-}
 
 const Component* component_named(const GameObject& go, std::string_view type) {
     for (const auto& c : go.components()) {
@@ -184,7 +175,7 @@ public:
         }
         if (GameObject* spawner = engine_.find(paths::Instantiator)) {
             // A level needs pickups to be won by stars; a scene of another kind may do without.
-            Json stars = field_of(*spawner, "instantiation1", "Stars");
+            Json stars = reflected_field(*spawner, "instantiation1", "Stars");
             if (stars.is_array() && stars.empty())
                 problem(spawner->path(), "instantiation1.Stars: 0 entries, needs at least 1 pickup template");
         }

@@ -18,10 +18,13 @@
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "level/enemy_moniter.hpp"
+#include "level/skull_death.hpp"
+#include "level/star_contact.hpp"
 #include "trains/animated_switch_2way.hpp"
 #include "trains/animated_switch_3way.hpp"
+#include "trains/buffer_stop.hpp"
 #include "trains/driver.hpp"
-#include "level/skull_death.hpp"
 #include "trains/train_bot_controller.hpp"
 
 namespace qx {
@@ -38,23 +41,6 @@ constexpr float nose_ahead = 2.7f;     // the crash sensor, ahead of the locomot
 constexpr float decide_every = 0.2f;   // seconds
 constexpr float warning_time = 4.5f;   // a collision foreseen this far ahead is avoided
 constexpr float fatal_end = 14;        // an open end nearer than this cannot be avoided
-
-// The reflected value of a field of the first component of that type name on go; null when
-// there is none. Pickups and the tally are read this way, as the dump reads them.
-Json field_of(const GameObject& go, std::string_view type, std::string_view field) {
-    for (const auto& c : go.components()) {
-        const TypeInfo* t = c->type_info();
-        if (!t || t->name != type) continue;
-        if (const FieldInfo* f = t->field(field)) return f->to_json(*c);
-    }
-    return nullptr;
-}
-bool has_component(const GameObject& go, std::string_view type) {
-    for (const auto& c : go.components()) {
-        if (c->type_info() && c->type_info()->name == type) return true;
-    }
-    return false;
-}
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
@@ -392,7 +378,7 @@ void LevelBot::step() {
                 for (glm::vec3 v : r->local_points()) p.points.push_back(go.transform().transform_point(v));
                 if (p.points.size() >= 2) s.pieces.push_back(std::move(p));
             }
-            if (has_component(go, "BufferStop")) s.buffer_stops.push_back(go.transform().position());
+            if (go.get_component<BufferStop>()) s.buffer_stops.push_back(go.transform().position());
             return true;
         }, true);
     }
@@ -425,8 +411,7 @@ void LevelBot::step() {
     const float dt_seen = s.seen_at < 0 ? 0 : t_now - s.seen_at;
     s.pickups.clear();
     engine_.visit([&](GameObject& go) {
-        if (has_component(go, "StarContact") && field_of(go, "StarContact", "Lift") != Json(true))
-            s.pickups.push_back(go.transform().position());
+        if (StarContact* p = go.get_component<StarContact>(); p && !p->Lift) s.pickups.push_back(go.transform().position());
         return true;
     }, false);
     s.vehicles.clear();
@@ -641,8 +626,7 @@ BotResult play_level(const BotOptions& o) {
         if (!f) r.errors.push_back(o.dump + ": cannot be written");
     }
     if (GameObject* tally = engine.find_with_tag(tags::EnemyMoniter)) {
-        Json stars = field_of(*tally, "EnemyMoniter", "StarsQuantity");
-        if (stars.is_number()) r.stars = stars.get<int>();
+        if (auto* moniter = tally->get_component<EnemyMoniter>()) r.stars = moniter->StarsQuantity;
     }
     r.coins = engine.prefs().get_int(keys::QuorlexWealthStatus);
     for (const LogLine& l : engine.log().lines()) {
@@ -653,8 +637,7 @@ BotResult play_level(const BotOptions& o) {
         r.outcome = "timeout";
     } else if (engine.prefs().get_int(level_won_key(o.scene)) != 0) {
         r.outcome = "won";
-        static constexpr int quota[] = {5, 7, 9, 11, 13};
-        r.how = o.difficulty >= 0 && o.difficulty <= 4 && r.stars >= quota[o.difficulty] ? "stars" : "enemies";
+        r.how = star_quota(o.difficulty) > 0 && r.stars >= star_quota(o.difficulty) ? "stars" : "enemies";
     } else {
         r.outcome = "lost";
         glm::vec3 p = driver->transform().position();
