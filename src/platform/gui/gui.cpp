@@ -56,7 +56,10 @@ bool FieldCodec<GuiStyle>::from_json(GuiStyle& s, const Json& j, LoadContext& ct
             if (value.is_number()) out.padding = glm::vec4(value.get<float>());
             else if (value.is_array() && value.size() == 4 && std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); }))
                 out.padding = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value[3].get<float>()};
-            else ok = false, error = "expected [left, right, top, bottom] or one number, got " + json_kind(value);
+            else {
+                ok = false;
+                error = "expected [left, right, top, bottom] or one number, got " + json_kind(value);
+            }
         } else {
             error = "unknown key (expected normal, pressed, font_size, padding, alignment)";
         }
