@@ -1,6 +1,7 @@
 // The content check over the game's own scenes, and over a level copy broken on purpose.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -35,6 +36,21 @@ TEST_P(EveryScene, HoldsWhatTheGameLooksFor) {
 
 INSTANTIATE_TEST_SUITE_P(SceneList, EveryScene, ::testing::ValuesIn(scene_list()),
                          [](const auto& info) { return info.param; });
+
+TEST(ContentCheck, TheCommandLineSaysWhatIsWrongAndFailsForIt) {
+    auto run = [](const std::string& args, std::string& out) {
+        FILE* p = popen((std::string(QX_BINARY) + " check " + args + " 2>&1").c_str(), "r");
+        char buf[512];
+        while (p && fgets(buf, sizeof buf, p)) out += buf;
+        return p ? WEXITSTATUS(pclose(p)) : -1;
+    };
+    std::string good, bad;
+    EXPECT_EQ(run("--scene Scene0", good), 0) << good;
+    EXPECT_NE(good.find("check: 0 problems"), std::string::npos) << good;
+    EXPECT_EQ(run("--scene Scene0 --scene Scene99", bad), 1) << bad;
+    EXPECT_NE(bad.find("Scene99.json: no such file for the scene \"Scene99\""), std::string::npos) << bad;
+    EXPECT_NE(bad.find("check: 1 problem\n"), std::string::npos) << bad;
+}
 
 TEST(ContentCheck, TheLevelsStandInOrderOnTheSceneList) {
     testing::TempAssets tmp;
