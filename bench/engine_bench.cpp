@@ -1,9 +1,15 @@
 // The cost of the engine's update dispatch against a plain loop of virtual calls.
+//   BM_UpdateDispatch10k: one engine frame of 10,000 behaviours (update, late update, routines
+//   and the rest of the frame's fixed work, nothing else in the scene) timed against the plain
+//   loop in the same iteration; x_virtual_loop is the ratio. x_spread_loop is the same against
+//   a plain loop whose objects lie between blocks as large as a game object and its transform,
+//   so the memory walked matches the engine's.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "compare.hpp"
 #include "platform/engine.hpp"
 
 namespace {
@@ -24,45 +30,38 @@ struct PlainCounter : PlainBase {
 
 constexpr int count = 10000;
 
-// One engine frame with 10,000 behaviours: update, late update, routines and the rest of the
-// frame's fixed work, with nothing else in the scene.
-void BM_EngineUpdate10k(benchmark::State& state) {
+struct PlainLoop {
+    std::vector<std::unique_ptr<char[]>> spacers;
+    std::vector<std::unique_ptr<PlainBase>> objects;
+    explicit PlainLoop(bool spread) {
+        for (int i = 0; i < count; ++i) {
+            if (spread) {
+                spacers.emplace_back(new char[sizeof(qx::GameObject)]);
+                spacers.emplace_back(new char[sizeof(qx::Transform)]);
+            }
+            objects.push_back(std::make_unique<PlainCounter>());
+        }
+    }
+    void run() {
+        for (auto& o : objects) o->update();
+        benchmark::ClobberMemory();
+    }
+};
+
+void dispatch(benchmark::State& state, bool spread) {
     qx::Engine engine;
     for (int i = 0; i < count; ++i) engine.create_object("o").add_component<Counter>();
     engine.tick(0.001f);  // runs every start
-    for (auto _ : state) engine.tick(0.001f);  // shorter than a physics step: update only
+    PlainLoop plain(spread);
+    // shorter than a physics step: update only
+    qx::bench::compare(state, spread ? "spread_loop" : "virtual_loop", [&] { engine.tick(0.001f); }, [&] { plain.run(); });
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_EngineUpdate10k);
 
-void BM_PlainVirtualCalls10k(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < count; ++i) objects.push_back(std::make_unique<PlainCounter>());
-    for (auto _ : state) {
-        for (auto& o : objects) o->update();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_PlainVirtualCalls10k);
-
-// The same plain loop with each object allocated between blocks as large as a game object and
-// its transform, so the memory walked matches the engine's: what is left of the gap is dispatch.
-void BM_PlainVirtualCalls10kSpread(benchmark::State& state) {
-    std::vector<std::unique_ptr<char[]>> spacers;
-    std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < count; ++i) {
-        spacers.emplace_back(new char[sizeof(qx::GameObject)]);
-        spacers.emplace_back(new char[sizeof(qx::Transform)]);
-        objects.push_back(std::make_unique<PlainCounter>());
-    }
-    for (auto _ : state) {
-        for (auto& o : objects) o->update();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_PlainVirtualCalls10kSpread);
+void BM_UpdateDispatch10k(benchmark::State& state) { dispatch(state, false); }
+void BM_UpdateDispatch10kSpread(benchmark::State& state) { dispatch(state, true); }
+BENCHMARK(BM_UpdateDispatch10k)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateDispatch10kSpread)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Switching one object with a routine off and on again, alone and among 10,000 routines of
 // other objects: stopping an object's routines looks only at its own.

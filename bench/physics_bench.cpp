@@ -1,12 +1,13 @@
 // Cost of a physics step against Bullet stepping the same bodies bare. Each iteration runs
 // both, one after the other, so clock drift falls on both alike.
-//   us_per_step: ours; bare_us_per_step: Bullet alone; x_bare: their ratio.
+//   us: ours per step; bare_us: Bullet alone; x_bare: their ratio.
 #include "platform/physics/world.hpp"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
+#include "compare.hpp"
+
 #include <cmath>
 #include <memory>
 #include <random>
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace qx::phys;
+using qx::bench::compare;
 
 constexpr float dt = 0.02f;
 constexpr float two_pi = 6.28318531f;
@@ -166,27 +168,6 @@ struct Field {
     }
 };
 
-template <class Ours, class Bare>
-void compare(benchmark::State& state, Ours&& ours, Bare&& bare) {
-    using clock = std::chrono::steady_clock;
-    double ours_total = 0, bare_total = 0;
-    for (auto _ : state) {
-        auto start = clock::now();
-        ours();
-        auto middle = clock::now();
-        bare();
-        auto end = clock::now();
-        double seconds = std::chrono::duration<double>(middle - start).count();
-        state.SetIterationTime(seconds);
-        ours_total += seconds;
-        bare_total += std::chrono::duration<double>(end - middle).count();
-    }
-    double n = double(state.iterations());
-    state.counters["us_per_step"] = ours_total / n * 1e6;
-    state.counters["bare_us_per_step"] = bare_total / n * 1e6;
-    state.counters["x_bare"] = ours_total / bare_total;
-}
-
 void BM_WorldStep_300Bodies_100Triggers(benchmark::State& state) {
     Field scene;
     BareField bare;
@@ -195,7 +176,7 @@ void BM_WorldStep_300Bodies_100Triggers(benchmark::State& state) {
         bare.step();
     }
     std::size_t events = 0;
-    compare(state, [&] {
+    compare(state, "bare", [&] {
         scene.step();
         events += scene.world.events().size();
     }, [&] { bare.step(); });
@@ -264,7 +245,7 @@ struct Trains {
 void BM_WorldStep_100Trains_500RailSegments(benchmark::State& state) {
     Trains scene;
     BareTrains bare;
-    compare(state, [&] { scene.step(); }, [&] { bare.step(); });
+    compare(state, "bare", [&] { scene.step(); }, [&] { bare.step(); });
 }
 BENCHMARK(BM_WorldStep_100Trains_500RailSegments)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -279,10 +260,10 @@ void BM_RailProjection_100Bodies_500Segments(benchmark::State& state) {
         bodies.push_back(at);
     }
     BareTrains bare;
-    compare(state, [&] {
+    compare(state, "bare", [&] {
         for (const Circling& body : bodies) {
             auto on = rails.nearest(body.position, body.rotation * glm::vec3(0, 0, 1), 1.0f);
-            benchmark::DoNotOptimize(align_to_tangent(body.rotation, on->tangent));
+            benchmark::DoNotOptimize(align_to_tangent(body.rotation, *on));
         }
     }, [&] { bare.step(); });
 }

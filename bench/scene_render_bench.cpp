@@ -86,6 +86,7 @@ struct Gpu {
 void report(benchmark::State& state, const gfx::Renderer& renderer) {
     const gfx::FrameStats& s = renderer.stats();
     state.counters["draw_calls"] = s.draw_calls;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
     state.counters["items_drawn"] = s.items_drawn;
     state.counters["items_culled"] = s.items_culled;
 }

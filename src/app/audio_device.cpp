@@ -36,8 +36,9 @@ AudioDevice::~AudioDevice() {
 
 SampleData AudioDevice::samples_of(const AudioClip& clip) {
     ClipCopy& copy = clips_[&clip];
-    if (!copy.samples || copy.data != clip.samples.data() || copy.size != clip.samples.size()) {
-        copy = {clip.samples.data(), clip.samples.size(), std::make_shared<const std::vector<std::int16_t>>(clip.samples)};
+    const std::vector<std::int16_t>& samples = clip.samples();  // made here on a clip's first play
+    if (!copy.samples || copy.data != samples.data() || copy.size != samples.size()) {
+        copy = {samples.data(), samples.size(), std::make_shared<const std::vector<std::int16_t>>(samples)};
     }
     return copy.samples;
 }

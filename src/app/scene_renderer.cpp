@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtx/quaternion.hpp>
 
@@ -11,6 +12,7 @@
 #include "platform/engine.hpp"
 #include "platform/scene_manager.hpp"
 #include "platform/gui/gui.hpp"
+#include "platform/input/input.hpp"
 #include "platform/particles/particle_system.hpp"
 #include "platform/physics/components.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -142,11 +144,27 @@ void SceneRenderer::warn_once(const std::string& text) {
     if (warned_.insert(text).second) log_.warning(text);
 }
 
-const SceneRenderer::MeshEntry* SceneRenderer::mesh_entry(const std::string& name) {
+SceneRenderer::MeshEntry* SceneRenderer::mesh_entry(const std::string& name) {
     if (auto it = meshes_.find(name); it != meshes_.end()) return &it->second;
     std::optional<gfx::MeshData> data = gfx::procedural_mesh(name);
     if (!data) return nullptr;
-    return &meshes_.emplace(name, MeshEntry{uploads_.add_mesh(*data), data->bounds()}).first->second;
+    MeshEntry entry{name, data->bounds(), data->bounding_radius(),
+                    gfx::procedural_mesh(name, 1)->triangle_count() != data->triangle_count(), {}};
+    return &meshes_.emplace(name, std::move(entry)).first->second;
+}
+
+// Each level goes to the GPU the first time it is drawn; a flat-sided solid only once.
+gfx::MeshId SceneRenderer::mesh_id(MeshEntry& mesh, int detail) {
+    if (!mesh.round) detail = 0;
+    std::optional<gfx::MeshId>& id = mesh.ids[detail];
+    if (!id) id = uploads_.add_mesh(*gfx::procedural_mesh(mesh.name, detail));
+    return *id;
+}
+
+float SceneRenderer::pixels_across(glm::vec3 centre, float radius) const {
+    if (orthographic_) return 2 * radius * pixels_per_metre_;
+    float distance = glm::distance(centre, eye_);
+    return distance > radius ? 2 * radius * pixels_per_metre_ / distance : std::numeric_limits<float>::max();
 }
 
 gfx::TextureId SceneRenderer::picture(const std::string& name) {
@@ -184,6 +202,12 @@ void SceneRenderer::build(gfx::Frame& frame) {
     const Camera* camera = Camera::main(engine_);
     if (camera) {
         frame.camera = view_of(*camera);
+        const Input* input = engine_.find_system<Input>();
+        const float screen_height = input ? static_cast<float>(input->screen_height()) : 720.0f;  // the default screen
+        eye_ = camera->transform().position();
+        orthographic_ = frame.camera.orthographic;
+        pixels_per_metre_ = orthographic_ ? screen_height / (2 * frame.camera.ortho_half_height)
+                                          : screen_height / (2 * std::tan(glm::radians(frame.camera.fov_y_degrees) / 2));
     } else {
         warn_once("no enabled camera tagged MainCamera: only the sky and the user interface are drawn");
     }
@@ -223,7 +247,7 @@ void SceneRenderer::build(gfx::Frame& frame) {
 }
 
 void SceneRenderer::add_renderer(MeshRenderer& r, gfx::Frame& frame) {
-    const MeshEntry* mesh = mesh_entry(r.mesh.name);
+    MeshEntry* mesh = mesh_entry(r.mesh.name);
     if (!mesh) {
         warn_once(r.game_object().path() + ": MeshRenderer: mesh asset \"" + r.mesh.name +
                   "\" is not drawn; the renderer draws the built-in solids");
@@ -237,9 +261,13 @@ void SceneRenderer::add_renderer(MeshRenderer& r, gfx::Frame& frame) {
                   "\" draws the sky, not meshes; the object is not drawn");
         return;
     }
+    // Round solids get as many sides as their size on screen shows.
+    const glm::mat4& m = r.transform().local_to_world();
+    const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    const float pixels = pixels_across(glm::vec3(m * glm::vec4(mesh->bounds.center(), 1)), mesh->radius * scale);
     gfx::DrawItem item;
-    item.mesh = mesh->id;
-    item.model = mirror_z(r.transform().local_to_world());
+    item.mesh = mesh_id(*mesh, gfx::mesh_detail_for(pixels));
+    item.model = mirror_z(m);
     item.color = material.color();
     item.shader = *shader;
     if (material.render_queue() != gfx::default_queue(*shader)) item.queue = material.render_queue();
@@ -304,9 +332,9 @@ void SceneRenderer::add_shadow(MeshRenderer& r, const MeshEntry& mesh, gfx::Fram
         e.grounded = true;
     }
     if (!e.grounded) return;
-    const MeshEntry* disc = mesh_entry("disc");
+    MeshEntry* disc = mesh_entry("disc");
     gfx::DrawItem item;
-    item.mesh = disc->id;
+    item.mesh = mesh_id(*disc);
     item.model = e.model;
     item.color = {0, 0, 0, e.alpha};
     item.shader = gfx::Shader::blob_shadow;
@@ -343,7 +371,7 @@ void SceneRenderer::build_track(const Rail& rail, TrackEntry& e) {
     const Polyline line(std::move(points));
     if (!(line.length() > 0)) return;
 
-    const gfx::MeshId box = mesh_entry("box")->id;
+    const gfx::MeshId box = mesh_id(*mesh_entry("box"));
     const glm::mat4& world = rail.transform().local_to_world();
     auto add = [&](const Basis& b, glm::vec3 centre, glm::vec3 size, glm::vec4 color) {
         gfx::DrawItem item;

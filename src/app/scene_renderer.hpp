@@ -8,6 +8,7 @@
 // over is mirrored in z, the camera too: the picture is the same and faces keep their winding.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -50,9 +51,13 @@ public:
     const SceneFrameStats& stats() const { return stats_; }
 
 private:
+    // A built-in solid: its shape, and its levels of detail once they have been drawn.
     struct MeshEntry {
-        gfx::MeshId id;
+        std::string name;
         gfx::Bounds bounds;
+        float radius = 0;    // of the sphere around the bounds' centre that holds it
+        bool round = false;  // has levels of detail; a flat-sided one is the same at each
+        std::optional<gfx::MeshId> ids[gfx::mesh_details];
     };
     struct ShadowEntry {
         std::uint64_t stamp = 0;
@@ -75,7 +80,10 @@ private:
     void add_particles(gfx::Frame& frame);
     void add_ui(const std::vector<UiDrawCommand>& commands, gfx::Frame& frame);
     gfx::TextureId picture(const std::string& name);
-    const MeshEntry* mesh_entry(const std::string& name);
+    MeshEntry* mesh_entry(const std::string& name);
+    gfx::MeshId mesh_id(MeshEntry& mesh, int detail = 0);
+    // How many pixels across a sphere of that radius at that point is drawn.
+    float pixels_across(glm::vec3 centre, float radius) const;
     void warn_once(const std::string& text);
     void forget_unseen();
 
@@ -86,6 +94,10 @@ private:
     const TypeInfo* rail_type_;
     const TypeInfo* light_type_;
     std::unordered_map<std::string, MeshEntry> meshes_;
+    // This frame's view, for choosing levels of detail.
+    glm::vec3 eye_{0.0f};
+    float pixels_per_metre_ = 0;  // at a distance of 1 m, or at any distance when orthographic
+    bool orthographic_ = false;
     std::unordered_map<std::string, gfx::TextureId> pictures_;
     std::unordered_map<std::int32_t, ShadowEntry> shadows_;
     std::unordered_map<std::int32_t, TrackEntry> tracks_;

@@ -68,6 +68,8 @@ struct Wait {
     bool real_time = false;
     bool met = false;           // a part of any or all that has come true stays true
     std::vector<Wait> parts;    // any, all
+
+    bool is_plain() const { return !condition && !step && parts.empty(); }
 };
 
 class Routine;
@@ -100,6 +102,11 @@ public:
         Wait wait;
         std::size_t result = 0;  // which part of an any() came true first
         std::exception_ptr error;
+
+        // Frames come from a per-thread pool: a routine started every few seconds, as a
+        // switch's or a pickup's, allocates nothing once its frame size has been seen.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -1,8 +1,10 @@
 #include "platform/scene.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <sanitizer/asan_interface.h>
 
 #include "platform/engine.hpp"
 #include "platform/world.hpp"
@@ -226,6 +228,71 @@ GameObject::~GameObject() {
     // Components go first, newest first, while the object is still whole.
     while (!components_.empty()) components_.pop_back();
 }
+
+// ---- component storage ----
+
+namespace {
+
+// Slabs carved into blocks of one size; freed blocks wait for the next component of that size.
+// Never given back: a scene's components come again with the next load. A waiting block is
+// poisoned for the address sanitizer, which still catches a component used after its end.
+class ComponentSlabs {
+public:
+    static constexpr std::size_t grain = 16;
+    static constexpr std::size_t classes = 48;  // up to 768 bytes; larger components use the heap
+    static constexpr std::size_t slab_bytes = 64 * 1024;
+
+    static ComponentSlabs& instance() {
+        static auto* slabs = new ComponentSlabs;  // outlives every engine, static ones too
+        return *slabs;
+    }
+    void* take(std::size_t size) {
+        const std::size_t c = class_of(size);
+        if (c >= classes) return ::operator new(size);
+        std::lock_guard lock(mutex_);
+        if (!free_[c]) carve(c);
+        Block* b = free_[c];
+        ASAN_UNPOISON_MEMORY_REGION(b, (c + 1) * grain);
+        free_[c] = b->next;
+        return b;
+    }
+    void give(void* p, std::size_t size) noexcept {
+        const std::size_t c = class_of(size);
+        if (c >= classes) return ::operator delete(p);
+        std::lock_guard lock(mutex_);
+        auto* b = static_cast<Block*>(p);
+        b->next = free_[c];
+        free_[c] = b;
+        ASAN_POISON_MEMORY_REGION(b, (c + 1) * grain);
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    static std::size_t class_of(std::size_t size) { return size == 0 ? 0 : (size - 1) / grain; }
+    void carve(std::size_t c) {
+        const std::size_t block = (c + 1) * grain;
+        const std::size_t n = std::max<std::size_t>(slab_bytes / block, 16);
+        auto* slab = static_cast<char*>(::operator new(block * n));
+        slabs_.push_back(slab);  // held, not lost, while its blocks wait
+        // Threaded so that blocks go out in address order.
+        for (std::size_t i = n; i-- > 0;) {
+            auto* b = reinterpret_cast<Block*>(slab + i * block);
+            b->next = free_[c];
+            free_[c] = b;
+        }
+        ASAN_POISON_MEMORY_REGION(slab, block * n);
+    }
+    std::mutex mutex_;
+    Block* free_[classes] = {};
+    std::vector<char*> slabs_;
+};
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) { return ComponentSlabs::instance().take(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { ComponentSlabs::instance().give(p, size); }
 
 Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint16_t hooks) {
     Component* raw = c.get();

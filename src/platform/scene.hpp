@@ -1,7 +1,9 @@
 #pragma once
 // The object model: game objects with a transform and components, behaviours with hooks.
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -69,6 +71,15 @@ public:
     virtual void on_collision_enter(const Collision&) {}
     virtual void on_particle_collision(GameObject&) {}
     virtual void on_gui(Gui&) {}
+
+    // Components of one size lie together in slabs, so the per-frame loops walk memory in
+    // order rather than hop across the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
 protected:
     Component() = default;
@@ -238,6 +249,7 @@ private:
     bool active_in_hierarchy_ = false;
     bool destroy_marked_ = false;
     bool keep_on_load_ = false;
+    bool freeing_ = false;  // its tree is being freed: hooks have run, unlinking comes next
     std::uint64_t creation_order_ = 0;
     std::size_t store_index_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sanitizer/asan_interface.h>
+
 #include "platform/reflection.hpp"
 #include "platform/scene.hpp"
 
@@ -22,60 +24,117 @@ std::string what_of(const std::exception_ptr& error) {
     return "routine failed";
 }
 
-Routine::Awaiter awaiting(Wait w) {
-    Routine::Awaiter a;
-    a.wait = std::move(w);
-    return a;
-}
+// Coroutine frames by size, rounded up to a grain; a freed frame waits for the next of its
+// size. The lists are per thread, as routines are, and go back to the heap when it ends. A
+// waiting frame is poisoned for the address sanitizer, which still catches a use after the end.
+class FramePool {
+public:
+    static constexpr std::size_t grain = 64;
+    static constexpr std::size_t classes = 32;  // frames up to 2 KiB; larger ones use the heap directly
+
+    static FramePool& mine() {
+        thread_local FramePool pool;
+        return pool;
+    }
+    ~FramePool() {
+        closed_ = true;
+        for (std::size_t c = 0; c < classes; ++c) {
+            while (Block* b = free_[c]) {
+                ASAN_UNPOISON_MEMORY_REGION(b, (c + 1) * grain);
+                free_[c] = b->next;
+                ::operator delete(b);
+            }
+        }
+    }
+    void* take(std::size_t size) {
+        const std::size_t c = class_of(size);
+        if (c >= classes) return ::operator new(size);
+        if (Block* b = free_[c]) {
+            ASAN_UNPOISON_MEMORY_REGION(b, (c + 1) * grain);
+            free_[c] = b->next;
+            return b;
+        }
+        return ::operator new((c + 1) * grain);
+    }
+    void give(void* p, std::size_t size) noexcept {
+        const std::size_t c = class_of(size);
+        if (c >= classes || closed_) return ::operator delete(p);
+        auto* b = static_cast<Block*>(p);
+        b->next = free_[c];
+        free_[c] = b;
+        ASAN_POISON_MEMORY_REGION(b, (c + 1) * grain);
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    static std::size_t class_of(std::size_t size) { return (size + grain - 1) / grain - 1; }
+    Block* free_[classes] = {};
+    bool closed_ = false;
+};
+
+
 }  // namespace
 
+void* Routine::promise_type::operator new(std::size_t size) { return FramePool::mine().take(size); }
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { FramePool::mine().give(frame, size); }
+
 // ---- awaiting ----
+// Each wait is built in its awaiter: a wait is large to move.
 
 Routine::Awaiter Routine::promise_type::await_transform(GameSeconds s) {
-    Wait w;
+    Awaiter a;
+    Wait& w = a.wait;
     w.kind = Wait::Kind::game_seconds;
     w.until = scheduler->game_clock() + s.value;
     w.frame = scheduler->frame();
-    return awaiting(std::move(w));
+    return a;
 }
 Routine::Awaiter Routine::promise_type::await_transform(RealSeconds s) {
-    Wait w;
+    Awaiter a;
+    Wait& w = a.wait;
     w.kind = Wait::Kind::real_seconds;
     w.until = scheduler->real_clock() + s.value;
     w.frame = scheduler->frame();
-    return awaiting(std::move(w));
+    return a;
 }
 Routine::Awaiter Routine::promise_type::await_transform(FrameCount f) {
-    Wait w;
+    Awaiter a;
+    Wait& w = a.wait;
     w.kind = Wait::Kind::frames;
     w.frame = scheduler->frame() + static_cast<std::uint64_t>(std::max(f.value, 1));
-    return awaiting(std::move(w));
+    return a;
 }
 Routine::Awaiter Routine::promise_type::await_transform(FixedStepWait) {
-    Wait w;
+    Awaiter a;
+    Wait& w = a.wait;
     w.kind = Wait::Kind::fixed_step;
     w.frame = scheduler->fixed_passes();
-    return awaiting(std::move(w));
+    return a;
 }
 Routine::Awaiter Routine::promise_type::await_transform(Until u) {
-    Wait w;
+    Awaiter a;
+    Wait& w = a.wait;
     w.kind = Wait::Kind::until;
     w.condition = std::move(u.condition);
-    return awaiting(std::move(w));
+    return a;
 }
 Routine::Awaiter Routine::promise_type::await_transform(Tween t) {
-    Wait w;
+    Awaiter a;
+    Wait& w = a.wait;
     w.kind = Wait::Kind::tween;
     w.duration = t.duration;
     w.step = std::move(t.step);
     w.real_time = t.real_time;
-    return awaiting(std::move(w));
+    return a;
 }
 Routine::Awaiter Routine::promise_type::await_transform(RoutineHandle h) {
-    Wait w;
+    Awaiter a;
+    Wait& w = a.wait;
     w.kind = Wait::Kind::routine;
     w.routine = h.id();
-    return awaiting(std::move(w));
+    return a;
 }
 Routine::Awaiter Routine::promise_type::await_transform(Routine&& child) {
     Awaiter a;
@@ -97,7 +156,7 @@ Routine::Awaiter Routine::promise_type::await_transform(WaitGroup&& group) {
         } else {
             a.wait.parts.push_back(std::visit([this](auto&& p) -> Wait {
                 if constexpr (std::is_same_v<std::decay_t<decltype(p)>, Routine>) return {};
-                else return await_transform(std::move(p)).wait;
+                else return std::move(await_transform(std::move(p)).wait);
             }, std::move(part)));
         }
     }
@@ -154,7 +213,19 @@ bool Routine::Awaiter::await_suspend(Handle h) {
     }
     s.listen(wait, self);
     promise = &h.promise();
-    h.promise().wait = std::move(wait);
+    Wait& waiting = h.promise().wait;
+    // Most waits are a clock or a frame count: their numbers are all there is to hand over.
+    if (wait.is_plain() && waiting.is_plain()) {
+        waiting.kind = wait.kind;
+        waiting.until = wait.until;
+        waiting.frame = wait.frame;
+        waiting.routine = wait.routine;
+        waiting.duration = wait.duration;
+        waiting.real_time = wait.real_time;
+        waiting.met = wait.met;
+    } else {
+        waiting = std::move(wait);
+    }
     return true;
 }
 
@@ -175,9 +246,14 @@ std::uint64_t Scheduler::add(Entry e) {
 }
 
 Scheduler::Entry* Scheduler::find(std::uint64_t id) {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                               [](const Entry& e, std::uint64_t v) { return e.id < v; });
-    return it != entries_.end() && it->id == id ? &*it : nullptr;
+    if (entries_.empty() || id < entries_.front().id) return nullptr;
+    // Ids rise by one per entry: without dead entries taken out below it, an entry is exactly
+    // that far from the first, and never further.
+    const std::size_t guess = std::min<std::uint64_t>(id - entries_.front().id, entries_.size() - 1);
+    if (entries_[guess].id == id) return &entries_[guess];
+    const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(guess);
+    auto it = std::lower_bound(entries_.begin(), end, id, [](const Entry& e, std::uint64_t v) { return e.id < v; });
+    return it != end && it->id == id ? &*it : nullptr;
 }
 
 const Scheduler::Entry* Scheduler::find(std::uint64_t id) const { return const_cast<Scheduler*>(this)->find(id); }
@@ -252,13 +328,14 @@ void Scheduler::drop_owned_by(const Object* owner) {
     if (it == by_owner_.end()) return;
     const std::vector<std::uint64_t> ids = it->second;
     for (std::uint64_t id : ids) stop(id);
+    by_owner_.erase(owner);
 }
 
+// An owner's list stays while the owner lives, empty or not: its next routine adds without
+// allocating.
 void Scheduler::unindex(const Entry& e) {
     auto it = by_owner_.find(e.owner_ptr);
-    if (it == by_owner_.end()) return;
-    std::erase(it->second, e.id);
-    if (it->second.empty()) by_owner_.erase(it);
+    if (it != by_owner_.end()) std::erase(it->second, e.id);
 }
 
 void Scheduler::kill(Entry& e) {
@@ -345,31 +422,38 @@ void Scheduler::stop_children(Entry& e) {
 }
 
 void Scheduler::resume(std::uint64_t id) {
-    Entry* e = find(id);
-    if (!e || e->dead || e->running) return;
+    if (const Entry* e = find(id)) resume_at(static_cast<std::size_t>(e - entries_.data()));
+}
+
+// Places hold while a routine runs: the list is compacted only with none on the stack.
+void Scheduler::resume_at(std::size_t at) {
+    Entry* e = &entries_[at];
+    if (e->dead || e->running) return;
     if (!e->owner) {
         kill(*e);
         return;
     }
     stop_children(*e);
-    e = find(id);
+    e = &entries_[at];
     e->running = true;
     ++depth_;
     e->handle.resume();
     --depth_;
-    e = find(id);
+    e = &entries_[at];
     e->running = false;
     if (e->handle.done()) {
         if (auto err = e->handle.promise().error) {
             on_error_(static_cast<const Component*>(e->owner_ptr), "routine", what_of(err));
-            e = find(id);
+            e = &entries_[at];
         }
+        const std::uint64_t id = e->id;
         const std::vector<std::uint64_t> waiters = std::move(e->waiters);
         kill(*e);
         // Whatever waited on this routine goes on at once, as a nested call would.
         for (std::uint64_t w : waiters) {
             Entry* we = find(w);
-            if (we && !we->dead && !we->running && routine_ended(we->handle.promise().wait, id)) resume(w);
+            if (we && !we->dead && !we->running && routine_ended(we->handle.promise().wait, id))
+                resume_at(static_cast<std::size_t>(we - entries_.data()));
         }
     } else if (e->stop_requested) {
         kill(*e);
@@ -380,7 +464,6 @@ void Scheduler::run_routines(Phase phase) {
     for (std::size_t i = 0, n = entries_.size(); i < n && i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.dead || e.running || e.kind != Kind::routine) continue;
-        const std::uint64_t id = e.id;
         Routine::Handle h = e.handle;
         // Conditions and tween steps are game code: while they run, a stop only marks.
         e.running = true;
@@ -391,15 +474,15 @@ void Scheduler::run_routines(Phase phase) {
         } catch (const std::exception& ex) {
             failure = ex.what();
         }
-        Entry* now = find(id);
-        now->running = false;
+        Entry& now = entries_[i];  // the pass keeps places; the list may have grown
+        now.running = false;
         if (!failure.empty()) {
-            on_error_(static_cast<const Component*>(now->owner_ptr), "routine", failure);
-            kill(*find(id));
-        } else if (now->stop_requested) {
-            kill(*now);
+            on_error_(static_cast<const Component*>(now.owner_ptr), "routine", failure);
+            kill(entries_[i]);
+        } else if (now.stop_requested) {
+            kill(now);
         } else if (ready) {
-            resume(id);
+            resume_at(i);
         }
     }
 }

@@ -105,6 +105,7 @@ private:
     void listen(const Wait& w, std::uint64_t waiter);
     // Resumes an entry and then whatever was waiting on it, as far as it goes.
     void resume(std::uint64_t id);
+    void resume_at(std::size_t at);
     void kill(Entry& e);
     void unindex(const Entry& e);
     void run_routines(Phase phase);

@@ -240,7 +240,7 @@ void World::hook_list_add(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         if ((c.hooks_ & (1u << l)) && c.list_index_[l] < 0) {
             c.list_index_[l] = static_cast<std::int32_t>(hook_lists_[l].size());
-            hook_lists_[l].push_back(&c);
+            hook_lists_[l].push_back(reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : not_started));
         }
     }
 }
@@ -248,20 +248,26 @@ void World::hook_list_add(Component& c) {
 void World::hook_list_remove(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         if (c.list_index_[l] >= 0) {
-            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] = nullptr;
+            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] = 0;
             c.list_index_[l] = -1;
             ++hook_holes_[l];
         }
     }
 }
 
+void World::hook_list_started(Component& c) {
+    for (std::size_t l = 0; l < hook_list_count; ++l) {
+        if (c.list_index_[l] >= 0) hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] &= ~not_started;
+    }
+}
+
 void World::compact_hook_list(std::size_t l) {
     auto& list = hook_lists_[l];
     std::size_t out = 0;
-    for (Component* c : list) {
-        if (!c) continue;
-        c->list_index_[l] = static_cast<std::int32_t>(out);
-        list[out++] = c;
+    for (std::uintptr_t entry : list) {
+        if (!entry) continue;
+        reinterpret_cast<Component*>(entry & ~not_started)->list_index_[l] = static_cast<std::int32_t>(out);
+        list[out++] = entry;
     }
     list.resize(out);
     hook_holes_[l] = 0;
@@ -270,19 +276,22 @@ void World::compact_hook_list(std::size_t l) {
 void World::run_hooks(HookList which, Gui* gui) {
     const auto l = static_cast<std::size_t>(which);
     auto& list = hook_lists_[l];
-    constexpr std::size_t ahead = 16;  // components lie scattered on the heap: fetch them early
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
-        Component* c = list[i];
-        if (!c || !c->started_) continue;  // a component's first hook is always start
-        switch (which) {
-            case HookList::update: guarded(*c, "update", [c] { c->update(); }); break;
-            case HookList::late_update: guarded(*c, "late_update", [c] { c->late_update(); }); break;
-            case HookList::fixed_update: guarded(*c, "fixed_update", [c] { c->fixed_update(); }); break;
-            case HookList::gui:
-                if (gui) guarded(*c, "on_gui", [c, gui] { c->on_gui(*gui); });
-                break;
+    // A hook may add to the list: it is read afresh each time round. A component's first hook is
+    // always start; removed ones leave a zero.
+    auto each = [&](auto&& hook) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::uintptr_t entry = list[i];
+            if (entry == 0 || (entry & not_started)) continue;
+            hook(reinterpret_cast<Component*>(entry));
         }
+    };
+    switch (which) {
+        case HookList::update: each([&](Component* c) { guarded(*c, "update", [c] { c->update(); }); }); break;
+        case HookList::late_update: each([&](Component* c) { guarded(*c, "late_update", [c] { c->late_update(); }); }); break;
+        case HookList::fixed_update: each([&](Component* c) { guarded(*c, "fixed_update", [c] { c->fixed_update(); }); }); break;
+        case HookList::gui:
+            if (gui) each([&](Component* c) { guarded(*c, "on_gui", [c, gui] { c->on_gui(*gui); }); });
+            break;
     }
     if (hook_holes_[l]) compact_hook_list(l);
 }
@@ -294,6 +303,7 @@ void World::run_starts() {
         c->start_queued_ = false;
         if (!c->live_ || c->started_) continue;  // re-queued when it goes live again
         c->started_ = true;
+        hook_list_started(*c);
         guarded(*c, "start", [c] { c->start(); });
     }
     start_queue_.clear();
@@ -311,40 +321,68 @@ void World::free_component(Component& c) {
 }
 
 void World::free_object(GameObject& top) {
-    std::vector<Ref<GameObject>> tree;
-    std::vector<GameObject*> stack{&top};
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        tree.emplace_back(*go);
-        const auto& kids = go->transform_->children_;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+    GameObject* t = &top;
+    free_objects({&t, 1});
+}
+
+// Every tree hears that it goes before any is unlinked; then each list the trees were in is
+// walked once, however many go together.
+void World::free_objects(std::span<GameObject* const> tops) {
+    std::vector<Ref<GameObject>> gone;
+    std::vector<GameObject*> stack;
+    for (GameObject* top : tops) {
+        if (top->freeing_) continue;
+        const std::size_t first = gone.size();
+        stack.assign(1, top);
+        while (!stack.empty()) {
+            GameObject* go = stack.back();
+            stack.pop_back();
+            if (go->freeing_) continue;  // went earlier in this batch, with everything below it
+            go->freeing_ = true;
+            gone.emplace_back(*go);
+            const auto& kids = go->transform_->children_;
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+        }
+        if (top->active_in_hierarchy_) {
+            top->active_self_ = false;
+            refresh_activation({&top, 1});
+        }
+        for (std::size_t i = first; i < gone.size(); ++i) {
+            GameObject* go = gone[i].get();
+            if (!go) continue;
+            for (std::size_t k = 0; k < go->components_.size(); ++k) {
+                Component& c = *go->components_[k];
+                if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
+                scheduler_.drop_owned_by(&c);
+            }
+            scheduler_.drop_owned_by(go);
+        }
     }
-    if (top.active_in_hierarchy_) {
-        top.active_self_ = false;
-        GameObject* t = &top;
-        refresh_activation({&t, 1});
-    }
-    for (const Ref<GameObject>& ref : tree) {
+
+    auto going = [](const GameObject* go) { return go->freeing_; };
+    std::vector<Transform*> parents;
+    std::vector<std::vector<GameObject*>*> tag_lists;
+    bool roots_touched = false;
+    for (const Ref<GameObject>& ref : gone) {
         GameObject* go = ref.get();
         if (!go) continue;
-        for (std::size_t i = 0; i < go->components_.size(); ++i) {
-            Component& c = *go->components_[i];
-            if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
-            scheduler_.drop_owned_by(&c);
+        if (Transform* parent = go->transform_->parent_) {
+            if (!parent->game_object().freeing_ && std::find(parents.begin(), parents.end(), parent) == parents.end())
+                parents.push_back(parent);
+        } else {
+            roots_touched = true;
         }
-        scheduler_.drop_owned_by(go);
+        auto* tagged = &by_tag_[go->tag_];
+        if (std::find(tag_lists.begin(), tag_lists.end(), tagged) == tag_lists.end()) tag_lists.push_back(tagged);
+        for (auto& c : go->components_) hook_list_remove(*c);
     }
-    if (GameObject* t = tree.front().get()) {
-        Transform* parent = t->transform_->parent_;
-        if (parent) std::erase(parent->children_, t->transform_);
-        else std::erase(roots_, t);
-    }
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    for (Transform* parent : parents)
+        std::erase_if(parent->children_, [&](const Transform* t) { return going(&t->game_object()); });
+    if (roots_touched) std::erase_if(roots_, going);
+    for (auto* list : tag_lists) std::erase_if(*list, going);
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
         GameObject* go = it->get();
         if (!go) continue;
-        for (auto& c : go->components_) hook_list_remove(*c);
-        std::erase(by_tag_[go->tag_], go);
         std::size_t index = go->store_index_;
         if (index != store_.size() - 1) {
             std::swap(store_[index], store_.back());
@@ -363,17 +401,21 @@ void World::flush_destroys() {
         }
         auto objs = std::move(destroy_objects_);
         destroy_objects_.clear();
+        std::vector<GameObject*> tops;
         for (const auto& ref : objs) {
-            if (GameObject* go = ref.get()) free_object(*go);
+            if (GameObject* go = ref.get()) tops.push_back(go);
         }
+        free_objects(tops);
     }
 }
 
 void World::unload_scene() {
     flush_destroys();
-    for (GameObject* root : std::vector<GameObject*>(roots_)) {
-        if (!root->keep_on_load_) free_object(*root);
+    std::vector<GameObject*> going;
+    for (GameObject* root : roots_) {
+        if (!root->keep_on_load_) going.push_back(root);
     }
+    free_objects(going);
     flush_destroys();
 }
 

@@ -46,6 +46,7 @@ public:
     void keep_on_scene_load(GameObject& go);
     // Frees an object and its tree now, with on_disable and on_destroy.
     void free_object(GameObject& go);
+    void free_objects(std::span<GameObject* const> tops);
 
     // Holders outside the scene: prefab templates, and objects a load or a copy is building.
     GameObject& template_holder() const { return *templates_; }
@@ -95,6 +96,7 @@ private:
     void go_dead(Component& c);
     void hook_list_add(Component& c);
     void hook_list_remove(Component& c);
+    void hook_list_started(Component& c);
     void compact_hook_list(std::size_t list);
     void free_component(Component& c);
     GameObject& copy_tree(const GameObject& original, Transform* parent, RemapTable& remap);
@@ -119,7 +121,10 @@ private:
     GameObject* staging_ = nullptr;
     std::uint64_t next_creation_ = 1;
 
-    std::vector<Component*> hook_lists_[hook_list_count];
+    // A component waiting for its start is in its lists already, to keep its place, but marked
+    // in the low bit: the loops read only the list, not the scattered components, to skip it.
+    static constexpr std::uintptr_t not_started = 1;
+    std::vector<std::uintptr_t> hook_lists_[hook_list_count];
     std::size_t hook_holes_[hook_list_count] = {};
     std::vector<Ref<Component>> start_queue_;
     std::vector<Ref<GameObject>> destroy_objects_;

@@ -209,7 +209,7 @@ TEST_F(Device, MixesTheSourcesVoicesIntoTheStream) {
         ScopedEnv file("SDL_DISKAUDIOFILE", raw);
         AudioDevice device(engine.log());
         if (!device.is_open()) GTEST_SKIP() << "SDL has no disk audio driver here";
-        AudioClip tone{.name = "tone", .samples = std::vector<std::int16_t>(AudioClip::sample_rate, 12000)};
+        AudioClip tone{"tone", std::vector<std::int16_t>(AudioClip::sample_rate, 12000)};
         auto* source = object("Speaker").add_component<AudioSource>();
         source->clip = &tone;
         source->loop = true;

@@ -123,6 +123,42 @@ TEST_F(SceneFrames, EnabledRenderersOnActiveObjectsBecomeItems) {
     EXPECT_THAT(uploaded, SizeIs(2));
 }
 
+TEST_F(SceneFrames, RoundSolidsHaveAsManySidesAsTheirSizeOnScreenShows) {
+    camera({0, 0, -10}, {0, 0, 0});
+    solid("Near", "sphere", {0, 0, -7});  // about 200 pixels across: a close-up
+    MeshRenderer& far = solid("Far", "sphere", {0, 0, 90});
+    solid("Middle", "sphere", {2, 0, 5});
+    MeshRenderer& crate = solid("Crate", "box", {0, 0, 90});
+    frames(1);
+    build();
+    ASSERT_THAT(frame.items, SizeIs(4));
+    auto vertices = [&](int i) { return uploaded.at(frame.items[static_cast<std::size_t>(i)].mesh); };
+    EXPECT_EQ(vertices(0), gfx::make_sphere().positions.size()) << "full detail close up";
+    EXPECT_LT(vertices(1), vertices(2)) << "far away it needs fewer sides than in the middle distance";
+    EXPECT_LT(vertices(2), vertices(0));
+    EXPECT_EQ(vertices(3), gfx::make_box().positions.size());
+
+    // Scaled up, the far sphere is big on screen again; and the box is one mesh at any size.
+    far.transform().set_local_scale(glm::vec3(40));
+    crate.transform().set_local_scale(glm::vec3(40));
+    build();
+    EXPECT_EQ(vertices(1), vertices(0));
+    EXPECT_EQ(std::count(uploaded.begin(), uploaded.end(), gfx::make_box().positions.size()), 1);
+}
+
+TEST_F(SceneFrames, AnOrthographicViewChoosesByTheViewsHeight) {
+    Camera& cam = camera({0, 0, -10}, {0, 0, 0});
+    cam.orthographic = true;
+    cam.orthographic_size = 100;  // 200 m on 720 pixels: a unit sphere is a few pixels
+    solid("Ball", "torus", {0, 0, 50});
+    frames(1);
+    build();
+    EXPECT_LT(uploaded.at(frame.items.at(0).mesh), gfx::make_torus().positions.size());
+    cam.orthographic_size = 1;
+    build();
+    EXPECT_EQ(uploaded.at(frame.items.at(0).mesh), gfx::make_torus().positions.size());
+}
+
 TEST_F(SceneFrames, MaterialShadersAndQueuesCarryOver) {
     camera({0, 2, -10}, {0, 0, 0});
     struct Case {

@@ -228,6 +228,40 @@ TEST_F(ObjectModel, DestroyRunsDisableThenDestroyForTheWholeTree) {
     EXPECT_EQ(events, expected);
 }
 
+// Objects destroyed in one frame go together: a child destroyed with its parent hears it once,
+// and what stays keeps its order among the roots, its parent's children and its tag.
+TEST_F(ObjectModel, ObjectsDestroyedTogetherGoOnceAndTheRestKeepTheirOrder) {
+    std::vector<GameObject*> roots;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        roots.push_back(&object(name));
+        roots.back()->set_tag("Toy");
+        roots.back()->add_component<Recorder>()->label = name;
+    }
+    GameObject& b1 = object("B1", &roots[1]->transform());
+    b1.add_component<Recorder>()->label = "b1";
+    GameObject& d1 = object("D1", &roots[3]->transform());
+    GameObject& d2 = object("D2", &roots[3]->transform());
+    GameObject& d3 = object("D3", &roots[3]->transform());
+    frames(1);
+    events.clear();
+    for (GameObject* go : {&b1, roots[1], roots[4], &d2, roots[0]}) engine.destroy(*go);
+    frames(1);
+    const auto destroyed = [] {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+            if (e.ends_with(".on_destroy")) out.push_back(e);
+        return out;
+    }();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"b1.on_destroy", "B.on_destroy", "E.on_destroy", "A.on_destroy"}));
+    std::vector<std::string> names;
+    for (GameObject* go : engine.roots()) names.push_back(go->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"C", "D"}));
+    EXPECT_EQ(roots[3]->transform().children(), (std::vector<Transform*>{&d1.transform(), &d3.transform()}));
+    EXPECT_EQ(engine.find_with_tag("Toy"), roots[2]);
+    EXPECT_EQ(engine.find_all_with_tag("Toy"), (std::vector<GameObject*>{roots[2], roots[3]}));
+    EXPECT_EQ(engine.find("D/D2"), nullptr);
+}
+
 TEST_F(ObjectModel, DestroyedComponentLeavesItsObject) {
     GameObject& go = object("A");
     auto* r = go.add_component<Recorder>();

@@ -4,6 +4,20 @@
 
 namespace qx {
 
+AudioClip::AudioClip(std::string n, std::vector<std::int16_t> samples)
+    : name(std::move(n)), samples_(std::move(samples)), count_(samples_.size()) {}
+
+AudioClip::AudioClip(std::string n, SoundRecipe recipe)
+    : name(std::move(n)), recipe_(std::move(recipe)), count_(synth_sample_count(*recipe_)) {}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+    if (recipe_) {
+        samples_ = synthesise(*recipe_);
+        recipe_.reset();
+    }
+    return samples_;
+}
+
 std::string AudioLibrary::recipe_file() const { return engine_.assets_dir() + "/sounds/sounds.json"; }
 
 bool AudioLibrary::load_recipes(std::string& error) {
@@ -41,7 +55,7 @@ const AudioClip* AudioLibrary::find(std::string_view name, std::string* error) {
         if (error) *error = "unknown sound clip \"" + std::string(name) + "\" (not in " + recipe_file() + ")";
         return nullptr;
     }
-    return &clips_.put(it->first, AudioClip{it->first, synthesise(it->second)});
+    return &clips_.put(it->first, AudioClip{it->first, it->second});
 }
 
 const AudioClip& AudioLibrary::add(AudioClip clip) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,12 +16,26 @@
 
 namespace qx {
 
+// A clip from a recipe knows its length at once and makes its samples the first time they are
+// asked for, which is when the sound device first plays it: loading a scene, and a headless
+// run, synthesise nothing.
 struct AudioClip {
     static constexpr int sample_rate = synth_sample_rate;
-    std::string name;
-    std::vector<std::int16_t> samples;  // mono, 16-bit
 
-    float length() const { return static_cast<float>(samples.size()) / sample_rate; }
+    AudioClip(std::string name, std::vector<std::int16_t> samples);
+    AudioClip(std::string name, SoundRecipe recipe);
+
+    std::string name;
+
+    const std::vector<std::int16_t>& samples() const;  // mono, 16-bit
+    std::size_t sample_count() const { return count_; }
+    float length() const { return static_cast<float>(count_) / sample_rate; }
+    bool synthesised() const { return !recipe_; }
+
+private:
+    mutable std::vector<std::int16_t> samples_;
+    mutable std::optional<SoundRecipe> recipe_;  // until the samples are made
+    std::size_t count_;
 };
 
 class AudioLibrary final : public EngineSystem {

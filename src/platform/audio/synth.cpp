@@ -229,8 +229,12 @@ bool parse_sound_recipe(const std::string& name, const Json& j, SoundRecipe& out
     return true;
 }
 
+std::size_t synth_sample_count(const SoundRecipe& recipe) {
+    return static_cast<std::size_t>(std::lround(recipe.length * synth_sample_rate));
+}
+
 std::vector<std::int16_t> synthesise(const SoundRecipe& recipe) {
-    const auto total = static_cast<std::size_t>(std::lround(recipe.length * synth_sample_rate));
+    const std::size_t total = synth_sample_count(recipe);
     // A loop is rendered a little longer and its tail laid over its head, so it wraps round unheard.
     const std::size_t extra = recipe.loop ? static_cast<std::size_t>(loop_crossfade * synth_sample_rate) : 0;
     std::vector<float> mix(total + extra, 0.0f);

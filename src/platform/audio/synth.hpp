@@ -45,7 +45,8 @@ bool parse_sound_recipe(const std::string& name, const Json& j, SoundRecipe& out
 
 inline constexpr int synth_sample_rate = 44100;
 
-// Mono samples at synth_sample_rate.
+// Mono samples at synth_sample_rate; as many as synth_sample_count says.
 std::vector<std::int16_t> synthesise(const SoundRecipe& recipe);
+std::size_t synth_sample_count(const SoundRecipe& recipe);
 
 }  // namespace qx

@@ -94,8 +94,8 @@ void TerrainCollider::describe(Schema<TerrainCollider>& s) {
         .field("heights", &TerrainCollider::heights);
 }
 
-glm::vec3 Rigidbody::position() const { return id_ ? physics(*this).world().position(id_) : transform().position(); }
-glm::quat Rigidbody::rotation() const { return id_ ? physics(*this).world().rotation(id_) : transform().rotation(); }
+glm::vec3 Rigidbody::position() const { return id_ ? world_->position(id_) : transform().position(); }
+glm::quat Rigidbody::rotation() const { return id_ ? world_->rotation(id_) : transform().rotation(); }
 
 void Rigidbody::set_position(glm::vec3 p) { set_position_and_rotation(p, rotation()); }
 void Rigidbody::set_rotation(glm::quat r) { set_position_and_rotation(position(), r); }
@@ -103,53 +103,53 @@ void Rigidbody::set_rotation(glm::quat r) { set_position_and_rotation(position()
 void Rigidbody::set_position_and_rotation(glm::vec3 p, glm::quat r) {
     transform().set_position_and_rotation(p, r);
     if (!id_) return;
-    physics(*this).world().teleport(id_, p, r);
+    world_->teleport(id_, p, r);
     synced_stamp_ = transform().change_stamp();
 }
 
 void Rigidbody::move_position(glm::vec3 p) {
-    if (id_) physics(*this).world().move_position(id_, p);
+    if (id_) world_->move_position(id_, p);
     else transform().set_position(p);
 }
 
 void Rigidbody::move_rotation(glm::quat r) {
-    if (id_) physics(*this).world().move_rotation(id_, r);
+    if (id_) world_->move_rotation(id_, r);
     else transform().set_rotation(r);
 }
 
-glm::vec3 Rigidbody::velocity() const { return id_ ? physics(*this).world().linear_velocity(id_) : glm::vec3(0); }
+glm::vec3 Rigidbody::velocity() const { return id_ ? world_->linear_velocity(id_) : glm::vec3(0); }
 void Rigidbody::set_velocity(glm::vec3 v) {
-    if (id_) physics(*this).world().set_linear_velocity(id_, v);
+    if (id_) world_->set_linear_velocity(id_, v);
 }
-glm::vec3 Rigidbody::angular_velocity() const { return id_ ? physics(*this).world().angular_velocity(id_) : glm::vec3(0); }
+glm::vec3 Rigidbody::angular_velocity() const { return id_ ? world_->angular_velocity(id_) : glm::vec3(0); }
 void Rigidbody::set_angular_velocity(glm::vec3 v) {
-    if (id_) physics(*this).world().set_angular_velocity(id_, v);
+    if (id_) world_->set_angular_velocity(id_, v);
 }
 
 void Rigidbody::set_kinematic(bool on) {
     is_kinematic = on;
-    if (id_) physics(*this).world().set_kinematic(id_, on);
+    if (id_) world_->set_kinematic(id_, on);
 }
 
 void Rigidbody::set_use_gravity(bool on) {
     use_gravity = on;
-    if (id_) physics(*this).world().set_use_gravity(id_, on);
+    if (id_) world_->set_use_gravity(id_, on);
 }
 
 void Rigidbody::set_mass(float m) {
     mass = m;
-    if (id_) physics(*this).world().set_mass(id_, m);
+    if (id_) world_->set_mass(id_, m);
 }
 
 void Rigidbody::add_force(glm::vec3 force) {
-    if (id_) physics(*this).world().add_force(id_, force);
+    if (id_) world_->add_force(id_, force);
 }
 
 void Rigidbody::sleep() {
-    if (id_) physics(*this).world().put_to_rest(id_);
+    if (id_) world_->put_to_rest(id_);
 }
 
-bool Rigidbody::is_sleeping() const { return !id_ || physics(*this).world().is_resting(id_); }
+bool Rigidbody::is_sleeping() const { return !id_ || world_->is_resting(id_); }
 
 void Rigidbody::on_enable() { physics(*this).body_enabled(*this); }
 void Rigidbody::on_disable() { physics(*this).body_disabled(*this); }
@@ -162,12 +162,21 @@ void Rigidbody::describe(Schema<Rigidbody>& s) {
         .field("rail_capture_distance", &Rigidbody::rail_capture_distance);
 }
 
+void ConstantForce::on_enable() { physics(*this).constant_force_enabled(*this); }
+void ConstantForce::on_disable() { physics(*this).constant_force_disabled(*this); }
+
 void ConstantForce::describe(Schema<ConstantForce>& s) {
     s.field("force", &ConstantForce::force).field("relative_force", &ConstantForce::relative_force);
 }
 
 std::vector<glm::vec3> Rail::local_points() const {
     std::vector<glm::vec3> out;
+    local_points(out);
+    return out;
+}
+
+void Rail::local_points(std::vector<glm::vec3>& out) const {
+    out.clear();
     if (!points.empty()) {
         out = points;
     } else if (radius > 0 && angle != 0) {
@@ -181,14 +190,17 @@ std::vector<glm::vec3> Rail::local_points() const {
         }
         if (std::fabs(angle) >= 360) out.back() = out.front();  // a full circle closes exactly
     } else if (length > 0) {
-        out = {{0, 0, 0}, {0, 0, length}};
+        out.push_back({0, 0, 0});
+        out.push_back({0, 0, length});
     }
     for (glm::vec3& p : out) p.y += height;
-    return out;
 }
 
 void Rail::on_enable() { physics(*this).rail_enabled(*this); }
 void Rail::on_disable() { physics(*this).rail_disabled(*this); }
+void Rail::on_destroy() {
+    if (id_) physics(*this).rail_destroyed(*this);
+}
 
 void Rail::describe(Schema<Rail>& s) {
     s.field("points", &Rail::points)
@@ -256,6 +268,7 @@ void PhysicsSystem::body_enabled(Rigidbody& rb) {
     d.follow_rails = rb.follow_rails;
     d.rail_capture_distance = rb.rail_capture_distance;
     rb.id_ = world_->create_body(d);
+    rb.world_ = world_.get();
     rb.synced_stamp_ = rb.transform().change_stamp();
     bodies_.push_back(&rb);
     // Colliders below that stood on their own (or on a body further up) move onto this one.
@@ -283,52 +296,82 @@ void PhysicsSystem::body_disabled(Rigidbody& rb) {
 
 void PhysicsSystem::collider_enabled(Collider& c) {
     colliders_.push_back(&c);
+    c.enrolled_ = true;
     attach(c);
 }
 
 void PhysicsSystem::collider_disabled(Collider& c) {
     // A collider that goes away inside a volume leaves it now: the volume hears it at once.
     const std::int32_t id = c.instance_id();
-    auto pairs = trigger_pairs_;
-    std::erase_if(trigger_pairs_, [&](const auto& p) { return p.first == id || p.second == id; });
-    for (const auto& [a, b] : pairs) {
-        if (a != id && b != id) continue;
-        Collider* trigger = nullptr;
-        Collider* other = nullptr;
-        for (Collider* x : colliders_) {
-            if (x->instance_id() == a) trigger = x;
-            if (x->instance_id() == b) other = x;
-        }
-        if (trigger && other) {
+    if (leaving_depth_ == leaving_.size()) leaving_.emplace_back();
+    auto& leaving = leaving_[leaving_depth_++];  // an exit hook may switch more colliders off
+    leaving.clear();
+    std::erase_if(trigger_pairs_, [&](const TriggerPair& p) {
+        if (p.a != id && p.b != id) return false;
+        leaving.push_back(p);
+        return true;
+    });
+    for (const TriggerPair& p : leaving) {
+        Collider* trigger = p.trigger.get();
+        Collider* other = p.other.get();
+        if (trigger && other && trigger->enrolled_ && other->enrolled_) {
             send_trigger(*trigger, *other, &Component::on_trigger_exit);
             send_trigger(*other, *trigger, &Component::on_trigger_exit);
         }
     }
+    --leaving_depth_;
     detach(c);
     std::erase(colliders_, &c);
+    c.enrolled_ = false;
 }
 
+// A switch shows and hides its arms all the time, so a hidden rail stays in the network,
+// inactive, and comes back as it was unless its shape changed meanwhile.
 void PhysicsSystem::rail_enabled(Rail& r) {
-    std::vector<glm::vec3> pts = r.local_points();
-    if (pts.size() < 2) {
+    r.local_points(rail_points_);
+    phys::RailNetwork& network = world_->rails();
+    if (r.id_ && network.contains(r.id_) && std::ranges::equal(rail_points_, r.added_points_)) {
+        if (r.transform().change_stamp() != r.synced_stamp_) {
+            network.set_transform(r.id_, r.transform().local_to_world());
+            r.synced_stamp_ = r.transform().change_stamp();
+        }
+        network.set_active(r.id_, true);
+        rails_.push_back(&r);
+        return;
+    }
+    if (r.id_) rail_destroyed(r);
+    if (rail_points_.size() < 2) {
         engine_.log().error(r.game_object().path() + ": Rail: needs points, a length or a radius and angle");
         return;
     }
     try {
-        r.id_ = world_->rails().add(std::move(pts), r.transform().local_to_world(), true);
+        r.id_ = network.add(rail_points_, r.transform().local_to_world(), true);
     } catch (const std::exception& e) {
         engine_.log().error(r.game_object().path() + ": Rail: " + e.what());
         return;
     }
+    r.added_points_ = rail_points_;
     r.synced_stamp_ = r.transform().change_stamp();
     rails_.push_back(&r);
 }
 
 void PhysicsSystem::rail_disabled(Rail& r) {
     if (!r.id_) return;
+    world_->rails().set_active(r.id_, false);
+    std::erase(rails_, &r);
+}
+
+void PhysicsSystem::rail_destroyed(Rail& r) {
     world_->rails().remove(r.id_);
     r.id_ = {};
-    std::erase(rails_, &r);
+}
+
+void PhysicsSystem::constant_force_enabled(ConstantForce& f) { constant_forces_.push_back(&f); }
+
+// A force switched off stops pushing.
+void PhysicsSystem::constant_force_disabled(ConstantForce& f) {
+    std::erase(constant_forces_, &f);
+    if (auto* rb = f.game_object().get_component<Rigidbody>(); rb && rb->id_) world_->set_constant_force(rb->id_, {});
 }
 
 void PhysicsSystem::attach(Collider& c) {
@@ -357,6 +400,7 @@ void PhysicsSystem::attach(Collider& c) {
             d.position = c.center * c.transform().lossy_scale();
             c.id_ = world_->add_collider(c.static_body_, d);
             c.synced_stamp_ = c.transform().change_stamp();
+            standing_.push_back(&c);
         }
     } catch (const std::exception& e) {
         engine_.log().error(c.game_object().path() + ": " + std::string(c.type_name()) + ": " + e.what());
@@ -368,7 +412,10 @@ void PhysicsSystem::attach(Collider& c) {
 
 void PhysicsSystem::detach(Collider& c) {
     if (c.id_) world_->remove_collider(c.id_);
-    if (c.static_body_) world_->destroy_body(c.static_body_);
+    if (c.static_body_) {
+        world_->destroy_body(c.static_body_);
+        std::erase(standing_, &c);
+    }
     c.id_ = {};
     c.static_body_ = {};
     c.body_owner_ = nullptr;
@@ -382,8 +429,8 @@ void PhysicsSystem::sync_transforms() {
         world_->teleport(rb->id_, t.position(), t.rotation());
         rb->synced_stamp_ = t.change_stamp();
     }
-    for (Collider* c : colliders_) {
-        if (!c->static_body_ || c->transform().change_stamp() == c->synced_stamp_) continue;
+    for (Collider* c : standing_) {
+        if (c->transform().change_stamp() == c->synced_stamp_) continue;
         if (glm::vec3 scale = c->transform().lossy_scale(); scale != c->built_scale_) {
             // A shape is made for one size: a collider that grows or shrinks gets a new one.
             world_->set_collider_shape(c->id_, c->shape(), c->center * scale);
@@ -401,7 +448,6 @@ void PhysicsSystem::sync_transforms() {
 
 void PhysicsSystem::write_back() {
     for (Rigidbody* rb : bodies_) {
-        if (world_->kind(rb->id_) == phys::BodyKind::fixed) continue;
         Transform& t = rb->transform();
         glm::vec3 p = world_->position(rb->id_);
         glm::quat r = world_->rotation(rb->id_);
@@ -413,8 +459,8 @@ void PhysicsSystem::write_back() {
 
 void PhysicsSystem::physics_step(float dt) {
     sync_transforms();
-    for (Rigidbody* rb : bodies_) {
-        if (auto* cf = rb->game_object().get_component<ConstantForce>(); cf && cf->is_active_and_enabled())
+    for (ConstantForce* cf : constant_forces_) {
+        if (auto* rb = cf->game_object().get_component<Rigidbody>(); rb && rb->id_ && rb->is_active_and_enabled())
             world_->set_constant_force(rb->id_, {cf->force, cf->relative_force});
     }
     world_->step(dt);
@@ -464,9 +510,9 @@ void PhysicsSystem::dispatch() {
         Collider* a = collider_of(e.user_a);
         Collider* b = collider_of(e.user_b);
         if (!a || !b) continue;
-        std::pair<std::int32_t, std::int32_t> key{a->instance_id(), b->instance_id()};
+        TriggerPair key{a->instance_id(), b->instance_id(), Ref<Collider>(a), Ref<Collider>(b)};
         auto it = std::lower_bound(trigger_pairs_.begin(), trigger_pairs_.end(), key);
-        bool known = it != trigger_pairs_.end() && *it == key;
+        bool known = it != trigger_pairs_.end() && it->a == key.a && it->b == key.b;
         switch (e.type) {
             case phys::EventType::trigger_enter:
                 if (!known) trigger_pairs_.insert(it, key);

@@ -2,6 +2,7 @@
 // Physics components: the scene's side of the physics world. Bodies and colliders follow their
 // objects' activation and destruction and their transforms; the world's events reach the
 // behaviours of both objects as contact hooks.
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,7 @@ private:
     phys::BodyId static_body_;  // a collider without a body stands on one of its own
     Rigidbody* body_owner_ = nullptr;
     std::uint64_t synced_stamp_ = 0;
+    bool enrolled_ = false;  // enabled, and known to the system
     glm::vec3 built_scale_{1.0f};  // the world scale the shape was made for
 };
 
@@ -130,6 +132,7 @@ public:
 private:
     friend class PhysicsSystem;
     phys::BodyId id_;
+    phys::World* world_ = nullptr;  // the world holding the body, while there is one
     std::uint64_t synced_stamp_ = 0;
 };
 
@@ -138,6 +141,8 @@ class ConstantForce final : public Component {
 public:
     glm::vec3 force{0.0f};
     glm::vec3 relative_force{0.0f};
+    void on_enable() override;
+    void on_disable() override;
     static void describe(Schema<ConstantForce>& s);
 };
 
@@ -154,13 +159,16 @@ public:
     std::string visual = "track";  // how it is drawn: "track" (sleepers and rails), "road" or "none"
 
     std::vector<glm::vec3> local_points() const;
+    void local_points(std::vector<glm::vec3>& out) const;
     void on_enable() override;
     void on_disable() override;
+    void on_destroy() override;
     static void describe(Schema<Rail>& s);
 
 private:
     friend class PhysicsSystem;
     phys::RailId id_;
+    std::vector<glm::vec3> added_points_;  // what the network was given, to see a change of shape
     std::uint64_t synced_stamp_ = 0;
 };
 
@@ -196,6 +204,9 @@ public:
     void collider_disabled(Collider& c);
     void rail_enabled(Rail& r);
     void rail_disabled(Rail& r);
+    void rail_destroyed(Rail& r);
+    void constant_force_enabled(ConstantForce& f);
+    void constant_force_disabled(ConstantForce& f);
 
 private:
     void attach(Collider& c);
@@ -211,8 +222,19 @@ private:
     std::unique_ptr<phys::World> world_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
-    std::vector<Rail*> rails_;
-    std::vector<std::pair<std::int32_t, std::int32_t>> trigger_pairs_;  // instance ids, sorted
+    std::vector<Collider*> standing_;  // those on fixed bodies of their own
+    std::vector<Rail*> rails_;  // enabled ones
+    std::vector<ConstantForce*> constant_forces_;
+    std::vector<glm::vec3> rail_points_;
+    struct TriggerPair {
+        std::int32_t a, b;  // instance ids of the trigger and the other collider
+        Ref<Collider> trigger, other;
+        bool operator<(const TriggerPair& o) const { return a < o.a || (a == o.a && b < o.b); }
+    };
+    std::vector<TriggerPair> trigger_pairs_;  // sorted
+    // One list per nesting of exit hooks that disable colliders; a deque keeps them in place.
+    std::deque<std::vector<TriggerPair>> leaving_;
+    std::size_t leaving_depth_ = 0;
     std::uint64_t next_order_ = 1;
 };
 

@@ -2,12 +2,13 @@
 // Rail centrelines that steer bodies in place of track colliders. A rail is a polyline in
 // its own space placed by a transform (a lifting bridge moves its rails); a switch makes one
 // arm's rails active and the others inactive. Queries find the nearest active rail to a
-// point through a uniform grid, so many bodies over a large network stay cheap.
+// point through a uniform grid over the ground plane, so many bodies over a large network
+// stay cheap; moving or switching a rail allocates nothing once the grid has room for it.
 #include "platform/physics/handle.hpp"
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,7 @@ struct RailPoint {
     glm::vec3 point{0.0f};    // on the centreline
     glm::vec3 tangent{0.0f};  // unit, pointing the way of the forward that was asked with
     float distance = 0.0f;
+    glm::quat heading{1.0f, 0.0f, 0.0f, 0.0f};  // heading and pitch along tangent, for align_to_tangent
 };
 
 class RailNetwork {
@@ -35,7 +37,8 @@ public:
 
     void set_active(RailId rail, bool active);
     bool active(RailId rail) const;
-    void set_transform(RailId rail, const glm::mat4& transform);
+    void set_transform(RailId rail, const glm::mat4& transform);  // nothing when it is the same
+    std::span<const glm::vec3> local_points(RailId rail) const;
 
     // The nearest active rail within capture_distance of position. A point past an open end
     // of a rail is not on it. Rails at nearly the same distance (a crossing, the joint of
@@ -47,17 +50,38 @@ public:
     std::size_t segment_count() const { return segment_count_; }
 
 private:
+    // What a query needs of a segment, worked out when the rail is placed.
+    struct Segment {
+        glm::vec3 a;
+        glm::vec3 ab;  // to the next point
+        float ab_squared;
+        glm::vec3 tangent;  // ab, unit
+        glm::quat heading[2];  // heading and pitch along tangent, and along -tangent
+    };
     struct Rail {
         std::vector<glm::vec3> local;
-        std::vector<glm::vec3> world;
+        std::vector<Segment> segments;  // in world space
+        glm::mat4 transform{1.0f};
         bool active = true;
         bool closed = false;
-        std::vector<std::uint64_t> cells;  // grid cells holding its segments
+        std::vector<std::uint32_t> cells;  // grid cells holding its segments
     };
     struct SegmentRef {
         std::uint32_t rail;
         std::uint32_t segment;
         friend auto operator<=>(const SegmentRef&, const SegmentRef&) = default;
+    };
+    // Cells of cell_size metres from origin_ (in cells), columns along x, rows along z.
+    struct Grid {
+        glm::ivec2 origin{0};
+        glm::ivec2 size{0};
+        std::vector<std::vector<SegmentRef>> cells;
+        bool covers(glm::ivec2 lo, glm::ivec2 hi) const {
+            return lo.x >= origin.x && lo.y >= origin.y && hi.x < origin.x + size.x && hi.y < origin.y + size.y;
+        }
+        std::uint32_t index(int x, int z) const {
+            return std::uint32_t((z - origin.y) * size.x + (x - origin.x));
+        }
     };
     struct Candidate {  // the nearest point of one rail found so far
         std::uint32_t rail;
@@ -72,18 +96,30 @@ private:
     Rail& get(RailId rail, const char* what);
     const Rail& get(RailId rail, const char* what) const;
     void place(std::uint32_t index, Rail& rail, const glm::mat4& transform);
+    void index(std::uint32_t index, Rail& rail);
     void unindex(std::uint32_t index, Rail& rail);
+    // Grows the grid to hold cells lo to hi, with every rail indexed again.
+    void cover(glm::ivec2 lo, glm::ivec2 hi);
     void consider(const SegmentRef& ref, const Rail& rail, glm::vec3 position, glm::vec3 forward,
-                  std::vector<Candidate>& best) const;
+                  float out_of_reach, std::vector<Candidate>& best) const;
 
     SlotMap<Rail, RailTag> rails_;
-    std::unordered_map<std::uint64_t, std::vector<SegmentRef>> grid_;
+    Grid grid_;
     std::size_t segment_count_ = 0;
     mutable std::vector<Candidate> scratch_;
+    bool no_grid_ = false;  // a network too wide for one: queries look at every segment
+    struct CellEntry {
+        int x, z;
+        std::uint32_t segment;
+        auto operator<=>(const CellEntry&) const = default;
+    };
+    std::vector<CellEntry> entries_;  // a rail's cells while it is indexed
 };
 
 // The rotation whose forward (+z) is tangent, keeping the roll about the body's own forward
 // axis: heading and pitch come from the rail, roll from the body.
 glm::quat align_to_tangent(const glm::quat& rotation, glm::vec3 tangent);
+// The same for a point found on a rail, whose heading is worked out already.
+glm::quat align_to_tangent(const glm::quat& rotation, const RailPoint& on);
 
 }  // namespace qx::phys

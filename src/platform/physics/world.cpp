@@ -67,6 +67,7 @@ struct BuiltShape {
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     btTransform offset = btTransform::getIdentity();  // from the collider's origin to Bullet's
     float inner_radius = 0.0f;  // moves shorter than this cannot skip past anything
+    float outer_radius = 0.0f;  // a sphere about the origin holding the shape and its margin
     bool convex = true;
 };
 
@@ -110,7 +111,8 @@ BuiltShape build(const TriangleMesh& mesh) {
         fail("a triangle mesh needs three indices per triangle, got " + std::to_string(mesh.indices.size()));
     BuiltShape built;
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-        require_finite(mesh.vertices[i], "mesh vertex " + std::to_string(i));
+        if (!finite(mesh.vertices[i]))
+            fail("mesh vertex " + std::to_string(i) + " is not finite: " + describe(mesh.vertices[i]));
         built.floats.insert(built.floats.end(), {mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z});
     }
     for (std::size_t i = 0; i < mesh.indices.size(); ++i) {
@@ -175,11 +177,13 @@ struct Touch {
     Pair pair;
     glm::vec3 point;
     glm::vec3 normal;
+    std::uint32_t seq;  // arrival, so a pair keeps its first point
 };
 
 struct KeyedEvent {
     Key ka, kb;
     Event event;
+    std::uint32_t seq = 0;  // arrival, so equal keys keep their order
 };
 
 struct Collider {
@@ -208,11 +212,14 @@ struct Body {
     // The part of this step's velocity that carries out a move, and the velocity before it.
     btVector3 move_linear{0, 0, 0}, move_angular{0, 0, 0};
     btVector3 own_linear{0, 0, 0}, own_angular{0, 0, 0};
-    btTransform start;  // pose when the step began
+    btTransform start;    // pose when the step began
+    btTransform stepped = btTransform::getIdentity();  // pose Bullet gave it a box for in the step
+    bool stale = false;   // placed since its bounding box was last worked out
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     std::vector<ColliderId> colliders;  // in the order they were added
     std::vector<ColliderId> children;   // enabled solid convex colliders, by compound child index
+    std::vector<ColliderId> followers;  // colliders with Bullet objects of their own, in the world
 };
 
 // Takes the part of a velocity that carried out a move back out. A move that was blocked
@@ -236,23 +243,88 @@ void place(btRigidBody& rb, const btTransform& pose) {
     rb.setInterpolationWorldTransform(pose);
 }
 
-struct Candidates : btBroadphaseAabbCallback {
-    std::vector<btCollisionObject*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
+// Whether boxes of these half extents at these poses overlap: the separating axis test over
+// both boxes' axes and their nine cross products.
+bool boxes_overlap(const btVector3& ea, const btTransform& ta, const btVector3& eb, const btTransform& tb) {
+    const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // b's axes in a's frame
+    const btVector3 t = (tb.getOrigin() - ta.getOrigin()) * ta.getBasis();
+    btScalar abs_r[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) abs_r[i][j] = std::abs(r[i][j]) + btScalar(1e-6);  // parallel edges
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(t[i]) > ea[i] + eb[0] * abs_r[i][0] + eb[1] * abs_r[i][1] + eb[2] * abs_r[i][2]) return false;
+    for (int j = 0; j < 3; ++j) {
+        btScalar along = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(along) > ea[0] * abs_r[0][j] + ea[1] * abs_r[1][j] + ea[2] * abs_r[2][j] + eb[j]) return false;
     }
-};
+    for (int i = 0; i < 3; ++i) {
+        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            btScalar along = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            btScalar ra = ea[i1] * abs_r[i2][j] + ea[i2] * abs_r[i1][j];
+            btScalar rb = eb[j1] * abs_r[i][j2] + eb[j2] * abs_r[i][j1];
+            if (std::abs(along) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+BuiltShape build_shape(const Shape& shape) {
+    BuiltShape built = std::visit([](const auto& s) { return build(s); }, shape);
+    if (built.convex) {
+        btVector3 centre;
+        built.shape->getBoundingSphere(centre, built.outer_radius);
+        built.outer_radius += centre.length();
+    }
+    return built;
+}
 
 // Whether two convex shapes overlap or touch. A volume only needs yes or no, so this skips
 // the penetration depth Bullet's contact generation would work out. Bullet's convex cores
-// exclude the margin, which the answer adds back.
-bool overlap(const btCollisionShape* a, const btTransform& at, const btCollisionShape* b, const btTransform& bt) {
-    auto* ca = static_cast<const btConvexShape*>(a);
-    auto* cb = static_cast<const btConvexShape*>(b);
+// exclude the margin, which the answer adds back: the shapes touch when their cores are no
+// further apart than the two margins. The common cases (spheres and boxes clearly in or clearly
+// out) are answered directly; only shapes near touching, and capsules, take GJK.
+bool overlap(const BuiltShape& sa, const btTransform& at, const BuiltShape& sb, const btTransform& bt) {
+    constexpr btScalar band = 1e-3f;  // well beyond GJK's own tolerance either way
+    const btVector3 apart = bt.getOrigin() - at.getOrigin();
+    const btScalar reach = sa.outer_radius + sb.outer_radius + band;
+    if (apart.length2() > reach * reach) return false;
+    auto* ca = static_cast<const btConvexShape*>(sa.shape.get());
+    auto* cb = static_cast<const btConvexShape*>(sb.shape.get());
+    const btScalar margins = ca->getMargin() + cb->getMargin();
+    const int kind_a = ca->getShapeType(), kind_b = cb->getShapeType();
+    // From the squared distance between the cores: yes, no, or (within the band) ask GJK.
+    enum class Answer { yes, no, ask };
+    auto by_distance = [&](btScalar core_distance_squared) {
+        if (margins > band && core_distance_squared < (margins - band) * (margins - band)) return Answer::yes;
+        if (core_distance_squared > (margins + band) * (margins + band)) return Answer::no;
+        return Answer::ask;
+    };
+    Answer answer = Answer::ask;
+    if (kind_a == SPHERE_SHAPE_PROXYTYPE && kind_b == SPHERE_SHAPE_PROXYTYPE) {
+        answer = by_distance(apart.length2());
+    } else if ((kind_a == SPHERE_SHAPE_PROXYTYPE && kind_b == BOX_SHAPE_PROXYTYPE) ||
+               (kind_a == BOX_SHAPE_PROXYTYPE && kind_b == SPHERE_SHAPE_PROXYTYPE)) {
+        const bool a_is_box = kind_a == BOX_SHAPE_PROXYTYPE;
+        const btTransform& box_pose = a_is_box ? at : bt;
+        const btVector3& half = static_cast<const btBoxShape*>(a_is_box ? ca : cb)->getHalfExtentsWithoutMargin();
+        const btVector3 centre = box_pose.invXform((a_is_box ? bt : at).getOrigin());
+        btVector3 outside(std::max(std::abs(centre.x()) - half.x(), btScalar(0)),
+                          std::max(std::abs(centre.y()) - half.y(), btScalar(0)),
+                          std::max(std::abs(centre.z()) - half.z(), btScalar(0)));
+        answer = by_distance(outside.length2());
+    } else if (kind_a == BOX_SHAPE_PROXYTYPE && kind_b == BOX_SHAPE_PROXYTYPE) {
+        const btVector3& ha = static_cast<const btBoxShape*>(ca)->getHalfExtentsWithoutMargin();
+        const btVector3& hb = static_cast<const btBoxShape*>(cb)->getHalfExtentsWithoutMargin();
+        const btScalar grow = margins + band;
+        if (boxes_overlap(ha, at, hb, bt)) answer = Answer::yes;  // the cores themselves meet
+        else if (!boxes_overlap(ha + btVector3(grow, grow, grow), at, hb, bt)) answer = Answer::no;
+    }
+    if (answer != Answer::ask) return answer == Answer::yes;
     btGjkEpaSolver2::sResults result;
-    if (!btGjkEpaSolver2::Distance(ca, at, cb, bt, bt.getOrigin() - at.getOrigin(), result)) return true;
-    return result.distance <= ca->getMargin() + cb->getMargin();
+    if (!btGjkEpaSolver2::Distance(ca, at, cb, bt, apart, result)) return true;
+    return result.distance <= margins;
 }
 
 // Whether a convex object touches a mesh or heightfield.
@@ -283,10 +355,17 @@ struct World::Impl : btOverlapFilterCallback {
     std::vector<Touch> touches;          // solid pairs after the last step, sorted
     std::vector<KeyedEvent> pending;     // exits from between steps
     std::vector<Event> events;
+    std::vector<BodyId> stale;           // bodies placed by hand since the last step or ray cast
+    // The step's working lists, kept so that a step allocates nothing once they have grown.
+    std::vector<Pair> now;
+    std::vector<Touch> solids;
+    std::vector<KeyedEvent> keyed;
+    std::vector<std::pair<const btCollisionObject*, int>> swept;
 
     explicit Impl(glm::vec3 g) : gravity(to_bt(g)) {
         masks.fill(all_layers);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
+        dispatcher.setNearCallback(near_callback);
         world.setGravity(gravity);
         world.setForceUpdateAllAabbs(false);
     }
@@ -295,15 +374,28 @@ struct World::Impl : btOverlapFilterCallback {
         bodies.for_each([&](BodyId, Body& body) { detach(body); });
     }
 
-    // Bullet's own pairs: solids only (triggers are found by our queries), never within
-    // one body, and only where a dynamic body can respond.
+    // The broadphase pairs: solids where a dynamic body can respond, and volumes with what
+    // they may hold, where one side can move. Never within one body.
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!layers_match(p0, p1)) return false;
         auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
-        if (!o0->hasContactResponse() || !o1->hasContactResponse()) return false;
         if (o0->getUserIndex() == o1->getUserIndex()) return false;
+        bool t0 = is_trigger_object(o0), t1 = is_trigger_object(o1);
+        if (t0 || t1) {
+            if ((!t0 && !o0->hasContactResponse()) || (!t1 && !o1->hasContactResponse())) return false;  // nothing solid
+            return body_at(o0).kind != BodyKind::fixed || body_at(o1).kind != BodyKind::fixed;
+        }
+        if (!o0->hasContactResponse() || !o1->hasContactResponse()) return false;
         return body_at(o0).kind == BodyKind::dynamic || body_at(o1).kind == BodyKind::dynamic;
+    }
+
+    // Bullet works out contacts for the solid pairs; the volumes' pairs are ours to test.
+    static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        if (is_trigger_object(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) ||
+            is_trigger_object(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+            return;
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     }
 
     static bool layers_match(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) {
@@ -352,13 +444,11 @@ struct World::Impl : btOverlapFilterCallback {
     // shape may be about to go).
     void detach(Body& body) {
         if (body.rb->isInWorld()) world.removeRigidBody(body.rb.get());
-        for (ColliderId id : body.colliders) {
-            Collider& c = *colliders.find(id);
-            if (c.object && c.object->isInWorld()) world.removeRigidBody(c.object.get());
-        }
+        for (ColliderId id : body.followers) world.removeRigidBody(colliders.find(id)->object.get());
         while (body.compound->getNumChildShapes() > 0)
             body.compound->removeChildShapeByIndex(body.compound->getNumChildShapes() - 1);
         body.children.clear();
+        body.followers.clear();
     }
 
     // Rebuilds the body's Bullet side from its description and puts it back.
@@ -416,6 +506,7 @@ struct World::Impl : btOverlapFilterCallback {
             place(*c.object, rb.getWorldTransform() * c.local);
             world.addRigidBody(c.object.get(), group(body), mask(body));
             if (body.kind != BodyKind::fixed) c.object->forceActivationState(DISABLE_DEACTIVATION);
+            body.followers.push_back(id);
         }
     }
 
@@ -426,19 +517,39 @@ struct World::Impl : btOverlapFilterCallback {
         attach(body);
     }
 
-    // Brings a body's own objects to its pose; after a step they also lose the motion.
+    // Brings a body's own objects to its pose. Placed, they lose the motion (after a step,
+    // or moved by hand); otherwise Bullet sees them move with the body.
     void follow(Body& body, bool settle) {
         const btTransform& pose = body.rb->getWorldTransform();
-        for (ColliderId id : body.colliders) {
+        for (ColliderId id : body.followers) {
             Collider& c = *colliders.find(id);
-            if (!c.object || !c.object->isInWorld()) continue;
-            if (settle) {
-                place(*c.object, pose * c.local);
-                world.updateSingleAabb(c.object.get());
-            } else {
-                c.object->setWorldTransform(pose * c.local);
-            }
+            if (settle) place(*c.object, pose * c.local);
+            else c.object->setWorldTransform(pose * c.local);
         }
+    }
+
+    // Bounding boxes of a body and its own objects for where they are now.
+    void update_boxes(Body& body) {
+        world.updateSingleAabb(body.rb.get());
+        for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
+    }
+
+    // Bodies placed by hand get their boxes once, however often they moved. Bullet does
+    // every moving body's box as a step begins, so there only the fixed ones are left to us.
+    void refresh_stale(bool stepping) {
+        for (BodyId id : stale) {
+            Body* body = bodies.find(id);
+            if (!body) continue;
+            body->stale = false;
+            if (!stepping || body->kind == BodyKind::fixed) update_boxes(*body);
+        }
+        stale.clear();
+    }
+
+    void mark_stale(BodyId id, Body& body) {
+        if (body.stale) return;
+        body.stale = true;
+        stale.push_back(id);
     }
 
     Pair make_pair(ColliderId a, ColliderId b) const {
@@ -467,24 +578,23 @@ struct World::Impl : btOverlapFilterCallback {
     }
 
     void begin_step(float dt) {
+        refresh_stale(true);
         bodies.for_each([&](BodyId, Body& body) {
             if (body.kind == BodyKind::fixed) return;
             btRigidBody& rb = *body.rb;
             body.start = rb.getWorldTransform();
-            btTransform target = body.start;
-            if (body.target_position) target.setOrigin(to_bt(*body.target_position));
-            if (body.target_rotation) target.setRotation(to_bt(*body.target_rotation));
             bool moving = body.target_position || body.target_rotation;
-            body.target_position.reset();
-            body.target_rotation.reset();
             body.move_linear = body.move_angular = btVector3(0, 0, 0);
-            if (body.kind == BodyKind::kinematic) {
-                if (moving) rb.setWorldTransform(target);
-            } else {
-                glm::quat rotation = to_glm(body.start.getRotation());
-                rb.applyCentralForce(to_bt(body.constant_force.force +
-                                           rotation * body.constant_force.relative_force + body.force));
-                if (moving) {
+            if (moving) {
+                btTransform target = body.start;
+                if (body.target_position) target.setOrigin(to_bt(*body.target_position));
+                if (body.target_rotation) target.setRotation(to_bt(*body.target_rotation));
+                body.target_position.reset();
+                body.target_rotation.reset();
+                if (body.kind == BodyKind::kinematic) {
+                    rb.setWorldTransform(target);
+                    follow(body, false);
+                } else {
                     btTransformUtil::calculateVelocity(body.start, target, dt, body.move_linear, body.move_angular);
                     body.own_linear = rb.getLinearVelocity();
                     body.own_angular = rb.getAngularVelocity();
@@ -492,11 +602,18 @@ struct World::Impl : btOverlapFilterCallback {
                     rb.setAngularVelocity(body.own_angular + body.move_angular);
                 }
             }
+            if (body.kind == BodyKind::dynamic) {
+                glm::quat rotation = to_glm(body.start.getRotation());
+                rb.applyCentralForce(to_bt(body.constant_force.force +
+                                           rotation * body.constant_force.relative_force + body.force));
+            }
             body.force = glm::vec3(0.0f);
-            follow(body, false);
+            body.stepped = rb.getWorldTransform();
         });
     }
 
+    // Bodies Bullet moved, and bodies the rails moved, get their boxes for where they ended
+    // (trigger tests and ray casts read them); the others kept the box Bullet gave them.
     void end_step() {
         bodies.for_each([&](BodyId, Body& body) {
             if (body.kind == BodyKind::fixed) return;
@@ -506,10 +623,25 @@ struct World::Impl : btOverlapFilterCallback {
                 rb.setAngularVelocity(remove_move(rb.getAngularVelocity(), body.move_angular, body.own_angular));
             }
             if (body.follow_rails) project(body);
+            if (rb.getWorldTransform() == body.stepped) return;
             follow(body, true);
-            world.updateSingleAabb(&rb);
+            // A dynamic body's box from the step's start covers the whole of its way; if it
+            // ended inside, the box stands (it only needs to hold the body), else it is redone.
+            if (body.kind != BodyKind::dynamic || !inside_its_box(rb)) world.updateSingleAabb(&rb);
+            for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
         });
         collect_events();
+    }
+
+    // The box only has to hold the shape for the tests until the next step (which works out
+    // its own): Bullet's margin for contacts is room to spare.
+    static bool inside_its_box(const btRigidBody& rb) {
+        btVector3 low, high;
+        rb.getCollisionShape()->getAabb(rb.getWorldTransform(), low, high);
+        const btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
+        for (int axis = 0; axis < 3; ++axis)
+            if (low[axis] < proxy->m_aabbMin[axis] || high[axis] > proxy->m_aabbMax[axis]) return false;
+        return true;
     }
 
     void project(Body& body) {
@@ -518,7 +650,7 @@ struct World::Impl : btOverlapFilterCallback {
         glm::quat rotation = to_glm(rb.getWorldTransform().getRotation());
         auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance);
         if (!on) return;
-        place(rb, btTransform(to_bt(align_to_tangent(rotation, on->tangent)), to_bt(on->point)));
+        place(rb, btTransform(to_bt(align_to_tangent(rotation, *on)), to_bt(on->point)));
         if (body.kind == BodyKind::dynamic) {
             // Along the rail only, so gravity does not pile up while the rail holds the body.
             btVector3 tangent = to_bt(on->tangent);
@@ -534,53 +666,62 @@ struct World::Impl : btOverlapFilterCallback {
         else if (other_trigger) out.push_back(make_pair(other, self));
     }
 
-    // Trigger pairs overlapping at the end of the step.
-    void overlapping_triggers(std::vector<Pair>& out) {
-        colliders.for_each([&](ColliderId id, Collider& trigger) {
-            if (!trigger.trigger || !trigger.object->isInWorld()) return;
-            btCollisionObject* self = trigger.object.get();
-            const Body& self_body = body_at(self);
-            Candidates near;
-            broadphase.aabbTest(self->getBroadphaseHandle()->m_aabbMin, self->getBroadphaseHandle()->m_aabbMax, near);
-            for (btCollisionObject* other : near.found) {
-                if (other->getUserIndex() == self->getUserIndex()) continue;
-                if (!layers_match(self->getBroadphaseHandle(), other->getBroadphaseHandle())) continue;
-                if (self_body.kind == BodyKind::fixed && body_at(other).kind == BodyKind::fixed) continue;
-                if (other->getUserIndex2() < 0 && !other->hasContactResponse()) continue;  // nothing solid
-                if (other->getUserIndex2() >= 0) {
-                    ColliderId other_id = *collider_at(other, -1);
-                    const Collider& o = *colliders.find(other_id);
-                    if (o.trigger && !(trigger.key < o.key)) continue;  // the pair is tested once
-                    bool touching;
-                    if (o.built.convex) {
-                        touching = overlap(trigger.built.shape.get(), self->getWorldTransform(), o.built.shape.get(),
-                                           other->getWorldTransform());
-                    } else {
-                        Touching test;
-                        world.contactPairTest(self, other, test);
-                        touching = test.touching;
-                    }
-                    if (touching) add_trigger_pair(out, id, true, other_id);
-                    continue;
-                }
-                for (ColliderId child : body_at(other).children) {
-                    const Collider& c = *colliders.find(child);
-                    if (overlap(trigger.built.shape.get(), self->getWorldTransform(), c.built.shape.get(),
-                                other->getWorldTransform() * c.local))
-                        add_trigger_pair(out, id, true, child);
-                }
+    static bool boxes_touch(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+        return TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax);
+    }
+
+    // Whether a volume holds (part of) another object at the end of the step.
+    void test_trigger(const btCollisionObject* self, const btCollisionObject* other, std::vector<Pair>& out) {
+        ColliderId id = colliders.id_at(std::uint32_t(self->getUserIndex2()));
+        const Collider& trigger = *colliders.find(id);
+        if (other->getUserIndex2() >= 0) {
+            ColliderId other_id = colliders.id_at(std::uint32_t(other->getUserIndex2()));
+            const Collider& o = *colliders.find(other_id);
+            bool touching;
+            if (o.built.convex) {
+                touching = overlap(trigger.built, self->getWorldTransform(), o.built, other->getWorldTransform());
+            } else {
+                Touching test;
+                world.contactPairTest(const_cast<btCollisionObject*>(self), const_cast<btCollisionObject*>(other), test);
+                touching = test.touching;
             }
-        });
+            if (touching) add_trigger_pair(out, id, true, other_id);
+            return;
+        }
+        for (ColliderId child : body_at(other).children) {
+            const Collider& c = *colliders.find(child);
+            if (overlap(trigger.built, self->getWorldTransform(), c.built, other->getWorldTransform() * c.local))
+                add_trigger_pair(out, id, true, child);
+        }
+    }
+
+    // Trigger pairs overlapping at the end of the step, from the broadphase's pairs: every
+    // object's box is up to date by now, and a pair may linger there after its boxes part.
+    void overlapping_triggers(std::vector<Pair>& out) {
+        const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            const btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
+            const btBroadphaseProxy* p1 = pairs[i].m_pProxy1;
+            auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+            auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+            bool t0 = is_trigger_object(o0), t1 = is_trigger_object(o1);
+            if ((!t0 && !t1) || !boxes_touch(p0, p1)) continue;
+            // Of two volumes, the one ordered first does the test.
+            bool first = t0 && (!t1 || colliders.at_index(std::uint32_t(o0->getUserIndex2()))->key <
+                                           colliders.at_index(std::uint32_t(o1->getUserIndex2()))->key);
+            if (first) test_trigger(o0, o1, out);
+            else test_trigger(o1, o0, out);
+        }
     }
 
     // Trigger pairs crossed on the way: a fast body must not skip over a volume between steps.
     void swept_triggers(std::vector<Pair>& out) {
         struct Sweep : btCollisionWorld::ConvexResultCallback {
-            const Impl& impl;
             int self_body;
             bool self_trigger;
-            std::vector<std::pair<const btCollisionObject*, int>> hits;
-            Sweep(const Impl& i, int b, bool t) : impl(i), self_body(b), self_trigger(t) {}
+            std::vector<std::pair<const btCollisionObject*, int>>& hits;
+            Sweep(int b, bool t, std::vector<std::pair<const btCollisionObject*, int>>& h)
+                : self_body(b), self_trigger(t), hits(h) {}
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 if (!ConvexResultCallback::needsCollision(proxy)) return false;
                 auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -601,21 +742,24 @@ struct World::Impl : btOverlapFilterCallback {
             for (ColliderId cid : body.colliders) {
                 const Collider& c = *colliders.find(cid);
                 if (!c.enabled || !c.built.convex) continue;
+                // where the collider's centre went, before working out whole poses
+                if ((end(c.local.getOrigin()) - body.start(c.local.getOrigin())).length() <= c.built.inner_radius)
+                    continue;
                 btTransform from = body.start * c.local, to = end * c.local;
-                if ((to.getOrigin() - from.getOrigin()).length() <= c.built.inner_radius) continue;
-                Sweep sweep(*this, int(id.index), c.trigger);
+                swept.clear();
+                Sweep sweep(int(id.index), c.trigger, swept);
                 sweep.m_collisionFilterGroup = group(body);
                 sweep.m_collisionFilterMask = mask(body);
                 world.convexSweepTest(static_cast<const btConvexShape*>(c.built.shape.get()), from, to, sweep);
-                for (auto [object, child] : sweep.hits)
+                for (auto [object, child] : swept)
                     if (auto other = collider_at(object, child)) add_trigger_pair(out, cid, c.trigger, *other);
             }
         });
     }
 
-    // Solid pairs with contact points after the step.
-    std::vector<Touch> touching_solids() const {
-        std::vector<Touch> out;
+    // Solid pairs with contact points after the step, each with its first point.
+    void touching_solids(std::vector<Touch>& out) const {
+        out.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
             for (int j = 0; j < manifold->getNumContacts(); ++j) {
@@ -626,25 +770,28 @@ struct World::Impl : btOverlapFilterCallback {
                 auto b = collider_at(manifold->getBody1(), point.m_index1);
                 if (!a || !b) continue;
                 Pair pair = ordered_pair(*a, *b);
+                if (!out.empty() && out.back().pair == pair) continue;  // a later point of the same pair
                 glm::vec3 normal = to_glm(point.m_normalWorldOnB);  // from body 1 towards body 0
                 glm::vec3 middle = to_glm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-                out.push_back({pair, middle, pair.a == *a ? normal : -normal});
+                out.push_back({pair, middle, pair.a == *a ? normal : -normal, std::uint32_t(out.size())});
             }
         }
-        std::stable_sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
+        std::sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) {
+            return x.pair < y.pair || (!(y.pair < x.pair) && x.seq < y.seq);
+        });
         out.erase(std::unique(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair == y.pair; }),
                   out.end());
-        return out;
     }
 
     void collect_events() {
-        std::vector<Pair> now;
+        now.clear();
         overlapping_triggers(now);
         swept_triggers(now);
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
 
-        std::vector<KeyedEvent> keyed = std::move(pending);
+        keyed.clear();
+        keyed.insert(keyed.end(), pending.begin(), pending.end());
         pending.clear();
         auto before = overlaps.begin();
         for (const Pair& pair : now) {
@@ -655,9 +802,9 @@ struct World::Impl : btOverlapFilterCallback {
             if (stayed) ++before;
         }
         for (; before != overlaps.end(); ++before) keyed.push_back(make_event(EventType::trigger_exit, *before));
-        overlaps = std::move(now);
+        std::swap(overlaps, now);
 
-        std::vector<Touch> solids = touching_solids();
+        touching_solids(solids);
         for (const Touch& touch : solids) {
             auto old = std::lower_bound(touches.begin(), touches.end(), touch,
                                         [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
@@ -667,37 +814,32 @@ struct World::Impl : btOverlapFilterCallback {
             event.event.normal = touch.normal;
             keyed.push_back(event);
         }
-        touches = std::move(solids);
+        std::swap(touches, solids);
 
-        std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedEvent& x, const KeyedEvent& y) {
-            return std::tie(x.ka, x.kb, x.event.type) < std::tie(y.ka, y.kb, y.event.type);
+        for (std::size_t i = 0; i < keyed.size(); ++i) keyed[i].seq = std::uint32_t(i);
+        std::sort(keyed.begin(), keyed.end(), [](const KeyedEvent& x, const KeyedEvent& y) {
+            return std::tie(x.ka, x.kb, x.event.type, x.seq) < std::tie(y.ka, y.kb, y.event.type, y.seq);
         });
         events.clear();
         for (const KeyedEvent& k : keyed) events.push_back(k.event);
     }
 
-    std::vector<RayHit> cast(glm::vec3 origin, glm::vec3 direction, float max_distance, std::uint32_t layer_mask,
-                             bool hit_triggers, bool every) const {
-        require_finite(origin, "ray origin");
-        require_finite(direction, "ray direction");
-        float length = glm::length(direction);
-        if (!(length > 0.0f)) fail("ray direction must not be zero");
-        if (std::isnan(max_distance)) fail("ray max distance is not a number");
-        if (max_distance <= 0.0f) return {};
-        max_distance = std::min(max_distance, max_ray_distance);
-        direction /= length;
+    struct RawHit {
+        const btCollisionObject* object;
+        int child;
+        btScalar fraction;
+        btVector3 normal;
+    };
 
+    // The ray's hits as Bullet reports them; all of them, or only the nearest.
+    template <class Keep>
+    void cast_raw(glm::vec3 origin, glm::vec3 end, std::uint32_t layer_mask, bool hit_triggers, bool every,
+                  Keep&& keep) {
         struct Ray : btCollisionWorld::RayResultCallback {
             std::uint32_t layer_mask;
             bool hit_triggers, every;
-            struct Raw {
-                const btCollisionObject* object;
-                int child;
-                btScalar fraction;
-                btVector3 normal;
-            };
-            std::vector<Raw> raw;
-            Ray(std::uint32_t m, bool t, bool e) : layer_mask(m), hit_triggers(t), every(e) {}
+            Keep& keep;
+            Ray(std::uint32_t m, bool t, bool e, Keep& k) : layer_mask(m), hit_triggers(t), every(e), keep(k) {}
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 if (!(std::uint32_t(proxy->m_collisionFilterGroup) & layer_mask)) return false;
                 auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -707,30 +849,61 @@ struct World::Impl : btOverlapFilterCallback {
                 btVector3 normal = normal_in_world ? result.m_hitNormalLocal
                                                    : result.m_collisionObject->getWorldTransform().getBasis() *
                                                          result.m_hitNormalLocal;
-                Raw hit{result.m_collisionObject, result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1,
-                        result.m_hitFraction, normal};
-                if (every) {
-                    raw.push_back(hit);
-                    return m_closestHitFraction;
-                }
-                if (raw.empty() || hit.fraction < raw.front().fraction) raw = {hit};
-                m_closestHitFraction = hit.fraction;
+                keep(RawHit{result.m_collisionObject,
+                            result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1,
+                            result.m_hitFraction, normal});
+                if (every) return m_closestHitFraction;
+                m_closestHitFraction = result.m_hitFraction;
                 m_collisionObject = result.m_collisionObject;
-                return hit.fraction;
+                return result.m_hitFraction;
             }
         };
-        Ray ray(layer_mask, hit_triggers, every);
-        world.rayTest(to_bt(origin), to_bt(origin + direction * max_distance), ray);
+        refresh_stale(false);
+        Ray ray(layer_mask, hit_triggers, every, keep);
+        world.rayTest(to_bt(origin), to_bt(end), ray);
+    }
 
+    static float ray_length(glm::vec3 origin, glm::vec3& direction, float max_distance) {
+        require_finite(origin, "ray origin");
+        require_finite(direction, "ray direction");
+        float length = glm::length(direction);
+        if (!(length > 0.0f)) fail("ray direction must not be zero");
+        if (std::isnan(max_distance)) fail("ray max distance is not a number");
+        direction /= length;
+        return std::min(max_distance, max_ray_distance);
+    }
+
+    std::optional<RayHit> hit_of(const RawHit& raw, glm::vec3 origin, glm::vec3 direction, float max_distance) const {
+        auto id = collider_at(raw.object, raw.child);
+        if (!id) return std::nullopt;
+        const Collider& c = *colliders.find(*id);
+        float distance = float(raw.fraction) * max_distance;
+        return RayHit{*id, c.body, c.user, origin + direction * distance, glm::normalize(to_glm(raw.normal)), distance};
+    }
+
+    std::optional<RayHit> cast_nearest(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                       std::uint32_t layer_mask, bool hit_triggers) {
+        max_distance = ray_length(origin, direction, max_distance);
+        if (max_distance <= 0.0f) return std::nullopt;
+        std::optional<RawHit> nearest;
+        auto keep = [&](const RawHit& hit) {
+            if (!nearest || hit.fraction < nearest->fraction) nearest = hit;
+        };
+        cast_raw(origin, origin + direction * max_distance, layer_mask, hit_triggers, false, keep);
+        if (!nearest) return std::nullopt;
+        return hit_of(*nearest, origin, direction, max_distance);
+    }
+
+    std::vector<RayHit> cast_all(glm::vec3 origin, glm::vec3 direction, float max_distance, std::uint32_t layer_mask,
+                                 bool hit_triggers) {
+        max_distance = ray_length(origin, direction, max_distance);
+        if (max_distance <= 0.0f) return {};
+        std::vector<RawHit> raw;
+        auto keep = [&](const RawHit& hit) { raw.push_back(hit); };
+        cast_raw(origin, origin + direction * max_distance, layer_mask, hit_triggers, true, keep);
         std::vector<RayHit> hits;
-        for (const Ray::Raw& raw : ray.raw) {
-            auto id = collider_at(raw.object, raw.child);
-            if (!id) continue;
-            const Collider& c = *colliders.find(*id);
-            float distance = float(raw.fraction) * max_distance;
-            hits.push_back({*id, c.body, c.user, origin + direction * distance, glm::normalize(to_glm(raw.normal)),
-                            distance});
-        }
+        for (const RawHit& r : raw)
+            if (auto hit = hit_of(r, origin, direction, max_distance)) hits.push_back(*hit);
         std::stable_sort(hits.begin(), hits.end(), [&](const RayHit& x, const RayHit& y) {
             return std::tie(x.distance, colliders.find(x.collider)->key) <
                    std::tie(y.distance, colliders.find(y.collider)->key);
@@ -807,7 +980,7 @@ void World::teleport(BodyId id, glm::vec3 position, glm::quat rotation) {
     rotation = require_rotation(rotation, "teleport rotation");
     place(*body.rb, btTransform(to_bt(rotation), to_bt(position)));
     impl_->follow(body, true);
-    impl_->world.updateSingleAabb(body.rb.get());
+    impl_->mark_stale(id, body);
 }
 
 void World::move_position(BodyId id, glm::vec3 position) {
@@ -923,7 +1096,7 @@ ColliderId World::add_collider(BodyId body_id, const ColliderDesc& desc) {
     require_finite(desc.position, "collider position");
     glm::quat rotation = require_rotation(desc.rotation, "collider rotation");
     Collider collider;
-    collider.built = std::visit([](const auto& shape) { return build(shape); }, desc.shape);
+    collider.built = build_shape(desc.shape);
     if (!collider.built.convex) {
         if (desc.is_trigger) fail("a trigger must be a box, sphere or capsule");
         if (body.kind == BodyKind::dynamic) fail("a mesh or heightfield needs a fixed or kinematic body");
@@ -972,7 +1145,7 @@ void World::set_collider_enabled(ColliderId id, bool enabled) {
 void World::set_collider_shape(ColliderId id, const Shape& shape, glm::vec3 position) {
     Collider& collider = impl_->collider(id, "set_collider_shape");
     require_finite(position, "collider position");
-    BuiltShape built = std::visit([](const auto& s) { return build(s); }, shape);
+    BuiltShape built = build_shape(shape);
     if (built.convex != collider.built.convex) fail("set_collider_shape cannot turn a convex shape into a mesh or back");
     impl_->rebuild(*impl_->bodies.find(collider.body), [&] {
         btTransform base = collider.local * collider.built.offset.inverse();
@@ -1021,14 +1194,12 @@ std::span<const Event> World::events() const { return impl_->events; }
 
 std::optional<RayHit> World::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                      std::uint32_t layer_mask, bool hit_triggers) const {
-    std::vector<RayHit> hits = impl_->cast(origin, direction, max_distance, layer_mask, hit_triggers, false);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    return impl_->cast_nearest(origin, direction, max_distance, layer_mask, hit_triggers);
 }
 
 std::vector<RayHit> World::raycast_all(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                        std::uint32_t layer_mask, bool hit_triggers) const {
-    return impl_->cast(origin, direction, max_distance, layer_mask, hit_triggers, true);
+    return impl_->cast_all(origin, direction, max_distance, layer_mask, hit_triggers);
 }
 
 RailNetwork& World::rails() { return impl_->rails; }

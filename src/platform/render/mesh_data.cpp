@@ -212,15 +212,29 @@ MeshData make_torus(int segments, int tube_segments, float tube_radius) {
     return mesh;
 }
 
-std::optional<MeshData> procedural_mesh(std::string_view name) {
+std::optional<MeshData> procedural_mesh(std::string_view name, int detail) {
+    // Sides per level: enough that an outline never looks cornered at the size it is drawn.
+    struct Sides {
+        int around[mesh_details];
+        int across[mesh_details];
+    };
+    static constexpr Sides disc{{32, 16, 10}, {}}, round{{24, 16, 10}, {}}, sphere{{24, 16, 10}, {16, 10, 6}},
+                           torus{{32, 20, 12}, {12, 8, 6}};
+    const int d = std::clamp(detail, 0, mesh_details - 1);
     if (name == "box") return make_box();
     if (name == "plane") return make_plane();
-    if (name == "disc") return make_disc();
-    if (name == "cylinder") return make_cylinder();
-    if (name == "cone") return make_cone();
-    if (name == "sphere") return make_sphere();
-    if (name == "torus") return make_torus();
+    if (name == "disc") return make_disc(disc.around[d]);
+    if (name == "cylinder") return make_cylinder(round.around[d]);
+    if (name == "cone") return make_cone(round.around[d]);
+    if (name == "sphere") return make_sphere(sphere.around[d], sphere.across[d]);
+    if (name == "torus") return make_torus(torus.around[d], torus.across[d]);
     return std::nullopt;
+}
+
+int mesh_detail_for(float pixels_across) {
+    if (pixels_across >= 96) return 0;
+    if (pixels_across >= 32) return 1;
+    return 2;
 }
 
 }  // namespace qx::gfx

@@ -40,8 +40,13 @@ MeshData make_cone(int segments = 24);                       // base at y = -0.5
 MeshData make_sphere(int segments = 24, int rings = 16);     // diameter 1
 // Ring in the xz plane with outer diameter 1; the hole runs along y.
 // One of the meshes above by name: "box", "plane", "disc", "cylinder", "cone", "sphere",
-// "torus"; none for any other name.
-std::optional<MeshData> procedural_mesh(std::string_view name);
+// "torus"; none for any other name. Round ones come in mesh_details levels of detail: 0 is
+// the full toy look of a close-up, each level after it has fewer sides for a smaller
+// picture on screen. Flat-sided ones are the same at every level.
+inline constexpr int mesh_details = 3;
+std::optional<MeshData> procedural_mesh(std::string_view name, int detail = 0);
+// The level of detail for a solid whose bounding sphere is that many pixels across.
+int mesh_detail_for(float pixels_across);
 
 MeshData make_torus(int segments = 32, int tube_segments = 12, float tube_radius = 0.15f);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/input/input.hpp"
 #include "platform/ui/canvas.hpp"
@@ -23,14 +24,6 @@ Rect intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
-// Sibling indices from the scene root down, for ordering by the hierarchy.
-std::vector<int> hierarchy_key(const Transform& t) {
-    std::vector<int> key;
-    for (const Transform* at = &t; at; at = at->parent()) key.push_back(at->sibling_index());
-    std::reverse(key.begin(), key.end());
-    return key;
 }
 
 // The first live handler of that kind on the object or above it.
@@ -86,28 +79,37 @@ void UiSystem::set_focus(InputField* field) {
 
 // ---- layout and order ----
 
-std::vector<Canvas*> UiSystem::root_canvases() const {
-    struct Entry {
-        Canvas* canvas;
-        std::vector<int> key;
-    };
-    std::vector<Entry> entries;
+// Into lists the system keeps, so that ordering the canvases allocates nothing once they have
+// grown: each canvas's key is its sibling indices from the scene root down.
+const std::vector<Canvas*>& UiSystem::root_canvases() {
+    roots_.clear();
+    keys_.clear();
+    ordered_.clear();
     for (Canvas* c : canvases_) {
-        if (c->is_active_and_enabled() && c->is_root()) entries.push_back({c, hierarchy_key(c->transform())});
+        if (!c->is_active_and_enabled() || !c->is_root()) continue;
+        std::size_t begin = keys_.size();
+        for (const Transform* at = &c->transform(); at; at = at->parent()) keys_.push_back(at->sibling_index());
+        std::reverse(keys_.begin() + static_cast<std::ptrdiff_t>(begin), keys_.end());
+        ordered_.push_back({c, begin, keys_.size()});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    auto key = [&](const OrderedCanvas& e) {
+        return std::span<const int>(keys_.data() + e.key_begin, e.key_end - e.key_begin);
+    };
+    std::sort(ordered_.begin(), ordered_.end(), [&](const OrderedCanvas& a, const OrderedCanvas& b) {
         bool a_over = a.canvas->render_mode == RenderMode::overlay, b_over = b.canvas->render_mode == RenderMode::overlay;
         if (a_over != b_over) return b_over;
         if (a.canvas->sorting_order != b.canvas->sorting_order) return a.canvas->sorting_order < b.canvas->sorting_order;
-        return a.key < b.key;
+        auto ka = key(a), kb = key(b);
+        if (!std::equal(ka.begin(), ka.end(), kb.begin(), kb.end()))
+            return std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end());
+        return a.key_begin < b.key_begin;  // as listed
     });
-    std::vector<Canvas*> out;
-    for (const Entry& e : entries) out.push_back(e.canvas);
-    return out;
+    for (const OrderedCanvas& e : ordered_) roots_.push_back(e.canvas);
+    return roots_;
 }
 
 void UiSystem::layout() {
-    std::vector<GameObject*> stack;
+    std::vector<GameObject*>& stack = layout_stack_;
     for (Canvas* c : root_canvases()) {
         stack.push_back(&c->game_object());
         while (!stack.empty()) {

@@ -62,7 +62,11 @@ private:
         bool dragging;
         bool eligible_for_click;
     };
-    std::vector<Canvas*> root_canvases() const;
+    struct OrderedCanvas {
+        Canvas* canvas;
+        std::size_t key_begin, key_end;  // in keys_
+    };
+    const std::vector<Canvas*>& root_canvases();
     void collect();
     void collect_tree(GameObject& go, Element frame);
     void dispatch(const Touch& touch);
@@ -74,6 +78,10 @@ private:
     std::vector<Element> elements_;
     std::vector<Pointer> pointers_;
     Ref<InputField> focus_;
+    std::vector<Canvas*> roots_;  // root_canvases' answer and working lists
+    std::vector<int> keys_;
+    std::vector<OrderedCanvas> ordered_;
+    std::vector<GameObject*> layout_stack_;
 
     friend bool ui_click(Engine& engine, std::string_view path, std::string& error);
     std::int64_t next_scripted_finger_ = std::int64_t(1) << 40;

@@ -19,7 +19,7 @@ protected:
 
 int peak(const AudioClip& c) {
     int m = 0;
-    for (std::int16_t s : c.samples) m = std::max(m, std::abs(static_cast<int>(s)));
+    for (std::int16_t s : c.samples()) m = std::max(m, std::abs(static_cast<int>(s)));
     return m;
 }
 
@@ -44,7 +44,7 @@ TEST_F(Sounds, EveryRecipeEndsWithoutAClick) {
     for (const std::string& name : library().names()) {
         const AudioClip* clip = library().find(name);
         ASSERT_NE(clip, nullptr) << name;
-        const auto& s = clip->samples;
+        const auto& s = clip->samples();
         ASSERT_GT(s.size(), 10u);
         const int p = peak(*clip);
         if (name == "engine_chuff" || name == "force_field_hum" || name == "missile_fly") {
@@ -54,6 +54,21 @@ TEST_F(Sounds, EveryRecipeEndsWithoutAClick) {
             EXPECT_LT(std::abs(static_cast<int>(s.front())), p / 50 + 2) << name;
             EXPECT_LT(std::abs(static_cast<int>(s.back())), p / 50 + 2) << name;
         }
+    }
+}
+
+TEST_F(Sounds, ClipsAreMadeOnlyWhenTheirSamplesAreWanted) {
+    // Loading a scene and running it headless never synthesise: nothing asks for samples.
+    ASSERT_TRUE(engine.load_scene_now("Sandbox"));
+    frames(50);
+    for (const std::string& name : library().names()) {
+        const AudioClip* clip = library().find(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_FALSE(clip->synthesised()) << name;
+        const float length = clip->length();
+        EXPECT_EQ(clip->samples().size(), clip->sample_count()) << name;
+        EXPECT_TRUE(clip->synthesised()) << name;
+        EXPECT_EQ(clip->length(), length) << name << ": the length known beforehand is the clip's";
     }
 }
 

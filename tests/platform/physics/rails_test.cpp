@@ -190,6 +190,18 @@ TEST(AlignToTangent, TakesHeadingAndPitchFromTheRailAndKeepsRoll) {
         glm::vec3 right = aligned * x_axis;
         EXPECT_NEAR(glm::dot(right, level_right), std::cos(c.roll), 1e-4f);
         EXPECT_GE(right.y * std::sin(c.roll), -1e-5f);
+
+        // A point found on a rail brings its heading along: the same rotation, to the bit,
+        // whichever way along the rail the body faces.
+        RailNetwork rails;
+        rails.add({-5.0f * c.tangent, 5.0f * c.tangent});
+        for (float way : {1.0f, -1.0f}) {
+            auto on = rails.nearest({0, 0, 0}, way * c.tangent, 1.0f);
+            ASSERT_TRUE(on);
+            glm::quat from_point = qx::phys::align_to_tangent(rotation, *on);
+            glm::quat from_tangent = qx::phys::align_to_tangent(rotation, on->tangent);
+            EXPECT_EQ(from_point, from_tangent) << way;
+        }
     }
 }
 

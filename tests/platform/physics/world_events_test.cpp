@@ -1,6 +1,11 @@
 #include "physics_scene.hpp"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -170,6 +175,68 @@ TEST(TriggerPairs, FormWhereABodyMovesAndTheLayersMatch) {
                                                             {volume.collider, other_trigger.collider},
                                                             {own_trigger, fixed.collider}};
     EXPECT_EQ(pairs, expected);
+}
+
+// Boxes and spheres near touching, turned every way: a volume holds the other exactly when
+// Bullet's own distance test between the shapes (cores within their margins) says they touch.
+TEST(TriggerPairs, AgreeWithBulletsDistanceTestWhereShapesNearlyTouch) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(-1, 1), size(0.05f, 2.0f), near(0.9f, 1.1f);
+    auto turn = [&] { return glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random))); };
+    // The world's shapes, made as it makes them: a box's margin stays inside it.
+    auto bullet_shape = [](const Shape& shape) -> std::unique_ptr<btConvexShape> {
+        if (auto* b = std::get_if<Box>(&shape)) {
+            auto box = std::make_unique<btBoxShape>(btVector3(b->half_extents.x, b->half_extents.y, b->half_extents.z));
+            box->setMargin(std::min(0.04f, std::min({b->half_extents.x, b->half_extents.y, b->half_extents.z}) * 0.5f));
+            return box;
+        }
+        return std::make_unique<btSphereShape>(std::get<Sphere>(shape).radius);
+    };
+    auto pose = [](glm::vec3 p, glm::quat q) { return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)); };
+    auto agree = [&](const Shape& volume, glm::quat volume_turn, const Shape& other, glm::vec3 at, glm::quat other_turn) {
+        World world;
+        BodyDesc fixed{.kind = BodyKind::fixed, .rotation = volume_turn, .order = 1};
+        BodyId v = world.create_body(fixed);
+        world.add_collider(v, {.shape = volume, .is_trigger = true, .order = 1});
+        BodyDesc moving{.kind = BodyKind::kinematic, .position = at, .rotation = other_turn, .order = 2};
+        BodyId o = world.create_body(moving);
+        world.add_collider(o, {.shape = other, .order = 2});
+        world.step(dt);
+        bool entered = std::any_of(world.events().begin(), world.events().end(),
+                                   [](const Event& e) { return e.type == EventType::trigger_enter; });
+        auto a = bullet_shape(volume), b = bullet_shape(other);
+        btTransform ta = pose({0, 0, 0}, volume_turn), tb = pose(at, other_turn);
+        btGjkEpaSolver2::sResults result;
+        bool expected = !btGjkEpaSolver2::Distance(a.get(), ta, b.get(), tb, tb.getOrigin() - ta.getOrigin(), result) ||
+                        result.distance <= a->getMargin() + b->getMargin();
+        EXPECT_EQ(entered, expected);
+        return expected;
+    };
+    // Half a millimetre either side of touching.
+    const glm::quat none(1, 0, 0, 0);
+    for (float gap : {-5e-4f, 5e-4f}) {
+        EXPECT_EQ(agree(Sphere{0.5f}, none, Sphere{0.25f}, {0.75f + gap, 0, 0}, none), gap < 0);
+        EXPECT_EQ(agree(Box{glm::vec3(0.5f)}, none, Sphere{0.25f}, {0, 0.75f + gap, 0}, none), gap < 0);
+    }
+    int touching = 0, apart = 0;
+    for (int i = 0; i < 600; ++i) {
+        auto shape = [&](int kind) -> Shape {
+            if (kind == 0) return Sphere{size(random)};
+            return Box{{size(random), size(random), size(random)}};
+        };
+        Shape volume = shape(i % 2), other = shape((i / 2) % 2);
+        auto reach = [](const Shape& s) {
+            if (auto* b = std::get_if<Box>(&s)) return glm::length(b->half_extents) * 0.7f;
+            return std::get<Sphere>(s).radius;
+        };
+        glm::vec3 direction = glm::normalize(glm::vec3(unit(random), unit(random), unit(random)));
+        glm::vec3 at = direction * (reach(volume) + reach(other)) * near(random);
+        glm::quat volume_turn = turn(), other_turn = turn();
+        (agree(volume, volume_turn, other, at, other_turn) ? touching : apart) += 1;
+        if (HasFailure()) FAIL() << "case " << i;
+    }
+    EXPECT_GT(touching, 100);
+    EXPECT_GT(apart, 100);
 }
 
 TEST(Collisions, EnterOncePerTouchWithPointAndNormal) {

@@ -149,3 +149,28 @@ TEST(MeshData, EmptyMeshHasZeroBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every level of a round solid is the same solid with fewer sides; flat-sided ones and unknown
+// levels need no levels of their own.
+TEST(MeshDetail, RoundSolidsLoseSidesLevelByLevelWithinTheSameBox) {
+    for (const char* name : {"disc", "cylinder", "cone", "sphere", "torus"}) {
+        const MeshData full = *qx::gfx::procedural_mesh(name);
+        std::size_t previous = full.triangle_count();
+        for (int detail = 1; detail < qx::gfx::mesh_details; ++detail) {
+            const MeshData mesh = *qx::gfx::procedural_mesh(name, detail);
+            EXPECT_LT(mesh.triangle_count(), previous) << name << " level " << detail;
+            previous = mesh.triangle_count();
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(mesh.bounds().size()[axis], full.bounds().size()[axis], 0.05f) << name << " level " << detail;
+        }
+        EXPECT_EQ(qx::gfx::procedural_mesh(name, 99)->triangle_count(), previous) << "beyond the last level is the last";
+    }
+    for (const char* name : {"box", "plane"})
+        EXPECT_EQ(qx::gfx::procedural_mesh(name, 2)->triangle_count(), qx::gfx::procedural_mesh(name)->triangle_count());
+    EXPECT_EQ(qx::gfx::mesh_detail_for(1000), 0);
+    EXPECT_EQ(qx::gfx::mesh_detail_for(1), qx::gfx::mesh_details - 1);
+}
+
+}  // namespace
