@@ -338,6 +338,78 @@ def loop(lv, x0, z0, w, h, r, switches=None, prefix="Track"):
     return corners
 
 
+def road_circle(lv, name, cx, cz, r, cars=(), car_speed=3):
+    """A round road through (cx - r, cz) .. (cx + r, cz), with road cars at the given angles."""
+    lv.add({"name": name, "position": [cx - r, 0, cz],
+            "components": [{"type": "Rail", "radius": r, "angle": 360, "height": 0.3, "visual": "road"}]})
+    start = Pose(cx - r, cz, 0)
+    for i, a in enumerate(cars):
+        p = start.after_arc(r, a)
+        lv.add({"prefab": "road_car", "name": f"{name}Car{i}", "position": p.position(), "rotation": p.rotation(),
+                "set": {":DriverDeathTrain.trainspeed": car_speed}})
+
+
+def crossing(lv, name, x, z, track_heading, wait_side):
+    """Crossing signs and the wait zone where a road meets the line; wait_side is +1 or -1
+    across the line."""
+    lv.add({"prefab": "crossing", "name": name, "position": [x, 0, z], "rotation": [0, track_heading, 0],
+            "set": {"WaitZone:Transform.position": [7 * wait_side, 0, 0]}})
+
+
+def enemy_line(lv, name, x, z, heading, length, train_at, train_heading=None):
+    """A straight line for an enemy train with a buffer stop 3 m from each end, where it turns
+    back; the train stands train_at metres along it."""
+    start = Pose(x, z, heading)
+    lv.layout.turtle(start, prefix=name).straight(length)
+    lv.layout.turtle(start.moved(3).reversed()).buffer_stop(name + "StopA")
+    lv.layout.turtle(start.moved(length - 3)).buffer_stop(name + "StopB")
+    at = start.moved(train_at)
+    if train_heading is not None:
+        at = Pose(at.x, at.z, train_heading)
+    lv.add({"prefab": "enemy_train", "name": name + "Train", "position": at.position(), "rotation": at.rotation()})
+    return start
+
+
+def enemy_loop(lv, name, x0, z0, w, h, r, train_side=0, train_at=20):
+    """An enemy train on its own rounded loop, crossing the player's track where they meet."""
+    corners = loop(lv, x0, z0, w, h, r, prefix=name)
+    at = corners[train_side].moved(train_at)
+    lv.add({"prefab": "enemy_train", "name": name + "Train", "position": at.position(), "rotation": at.rotation()})
+
+
+def bridge(lv, name, pose):
+    """A lifting bridge over the line at pose; it opens for a train below."""
+    lv.add({"prefab": "lifting_bridge", "name": name, "position": pose.position(), "rotation": pose.rotation()})
+    lv.clear(pose.x, pose.z, 10)
+
+
+def water(lv, name, x, z, sx, sz):
+    lv.add(box(name, [x, 0.02, z], [sx, 0.05, sz], "#3FA7D6"))
+
+
+def hill(lv, name, x, z, sx, h, sz, color="#5FA83A"):
+    lv.add(box(name, [x, h / 2, z], [sx, h, sz], color))
+    lv.clear(x, z, max(sx, sz) * 0.75)
+
+
+def lamps(lv, poses, colour_from="#1A1A2E", colour_to="#FFD166", duration=0.9):
+    """Lamp posts whose lights flash between two colours."""
+    kids = []
+    for i, p in enumerate(poses):
+        kids.append({"name": f"Lamp{i}", "position": p.position(), "children": [
+            box("Post", [0, 2, 0], [0.25, 4, 0.25], "#3D405B", mesh="cylinder"),
+            {**box("Light", [0, 4.3, 0], [0.9, 0.9, 0.9], colour_to, mesh="sphere"),
+             "components": [{"type": "MeshRenderer", "mesh": "sphere",
+                             "material": {"shader": "Toon/Basic", "color": colour_to}},
+                            {"type": "FlashingColor", "colorStart": colour_from, "colorEnd": colour_to,
+                             "duration": duration}]}]})
+    lv.add({"name": "Lamps", "children": kids})
+
+
+def beside(poses, across):
+    return [p.moved(0, across) for p in poses]
+
+
 # ---- the levels ----
 
 def scene0():
@@ -405,24 +477,6 @@ def scene2():
     return lv
 
 
-def road_circle(lv, name, cx, cz, r, cars=(), car_speed=3):
-    """A round road through (cx - r, cz) .. (cx + r, cz), with road cars at the given angles."""
-    lv.add({"name": name, "position": [cx - r, 0, cz],
-            "components": [{"type": "Rail", "radius": r, "angle": 360, "height": 0.3, "visual": "road"}]})
-    start = Pose(cx - r, cz, 0)
-    for i, a in enumerate(cars):
-        p = start.after_arc(r, a)
-        lv.add({"prefab": "road_car", "name": f"{name}Car{i}", "position": p.position(), "rotation": p.rotation(),
-                "set": {":DriverDeathTrain.trainspeed": car_speed}})
-
-
-def crossing(lv, name, x, z, track_heading, wait_side):
-    """Crossing signs and the wait zone where a road meets the line; wait_side is +1 or -1
-    across the line."""
-    lv.add({"prefab": "crossing", "name": name, "position": [x, 0, z], "rotation": [0, track_heading, 0],
-            "set": {"WaitZone:Transform.position": [7 * wait_side, 0, 0]}})
-
-
 def scene3():
     lv = Level("Scene3", "village")
     t = lv.layout.turtle(Pose(-60, -35, 90))
@@ -466,60 +520,6 @@ def scene4():
     lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 15) > 10)
     lv.trees(36)
     return lv
-
-
-def enemy_line(lv, name, x, z, heading, length, train_at, train_heading=None):
-    """A straight line for an enemy train with a buffer stop 3 m from each end, where it turns
-    back; the train stands train_at metres along it."""
-    start = Pose(x, z, heading)
-    lv.layout.turtle(start, prefix=name).straight(length)
-    lv.layout.turtle(start.moved(3).reversed()).buffer_stop(name + "StopA")
-    lv.layout.turtle(start.moved(length - 3)).buffer_stop(name + "StopB")
-    at = start.moved(train_at)
-    if train_heading is not None:
-        at = Pose(at.x, at.z, train_heading)
-    lv.add({"prefab": "enemy_train", "name": name + "Train", "position": at.position(), "rotation": at.rotation()})
-    return start
-
-
-def enemy_loop(lv, name, x0, z0, w, h, r, train_side=0, train_at=20):
-    """An enemy train on its own rounded loop, crossing the player's track where they meet."""
-    corners = loop(lv, x0, z0, w, h, r, prefix=name)
-    at = corners[train_side].moved(train_at)
-    lv.add({"prefab": "enemy_train", "name": name + "Train", "position": at.position(), "rotation": at.rotation()})
-
-
-def bridge(lv, name, pose):
-    """A lifting bridge over the line at pose; it opens for a train below."""
-    lv.add({"prefab": "lifting_bridge", "name": name, "position": pose.position(), "rotation": pose.rotation()})
-    lv.clear(pose.x, pose.z, 10)
-
-
-def water(lv, name, x, z, sx, sz):
-    lv.add(box(name, [x, 0.02, z], [sx, 0.05, sz], "#3FA7D6"))
-
-
-def hill(lv, name, x, z, sx, h, sz, color="#5FA83A"):
-    lv.add(box(name, [x, h / 2, z], [sx, h, sz], color))
-    lv.clear(x, z, max(sx, sz) * 0.75)
-
-
-def lamps(lv, poses, colour_from="#1A1A2E", colour_to="#FFD166", duration=0.9):
-    """Lamp posts whose lights flash between two colours."""
-    kids = []
-    for i, p in enumerate(poses):
-        kids.append({"name": f"Lamp{i}", "position": p.position(), "children": [
-            box("Post", [0, 2, 0], [0.25, 4, 0.25], "#3D405B", mesh="cylinder"),
-            {**box("Light", [0, 4.3, 0], [0.9, 0.9, 0.9], colour_to, mesh="sphere"),
-             "components": [{"type": "MeshRenderer", "mesh": "sphere",
-                             "material": {"shader": "Toon/Basic", "color": colour_to}},
-                            {"type": "FlashingColor", "colorStart": colour_from, "colorEnd": colour_to,
-                             "duration": duration}]}]})
-    lv.add({"name": "Lamps", "children": kids})
-
-
-def beside(poses, across):
-    return [p.moved(0, across) for p in poses]
 
 
 def scene5():
