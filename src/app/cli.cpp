@@ -13,6 +13,7 @@
 #include "app/play.hpp"
 #include "app/script.hpp"
 #include "app/shot.hpp"
+#include "menus/quality.hpp"
 #include "app/game_types.hpp"
 #include "platform/dump.hpp"
 #include "platform/engine.hpp"
@@ -44,11 +45,13 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
     register_game_types();
     EngineOptions eo;
     eo.prefs_path = o.prefs.empty() ? Prefs::default_path() : o.prefs;
+    eo.assets_dir = o.assets;
     eo.seed = o.seed;
     eo.language = o.lang;
     eo.echo_log = true;
     run.engine = std::make_unique<Engine>(eo);
     Engine& engine = *run.engine;
+    apply_stored_quality(engine);
     engine.system<Input>().inject_resize(o.screen_w, o.screen_h);
     if (!engine.load_scene_now(o.scene, &error)) {
         err << "quorlex " << command << ": " << error << "\n";
@@ -178,6 +181,7 @@ int run_cli(int argc, char** argv) {
         cmd->add_option("--lang", o.lang, "Language code overriding the system's");
         cmd->add_option("--screen", screen, "Screen size WxH (default 1280x720)");
         cmd->add_option("--script", o.script, "Input script (JSON list of timed steps)");
+        cmd->add_option("--assets", o.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
         cmd->add_flag("--bot", o.bot, "Let the level bot drive");
     };
 
@@ -203,16 +207,17 @@ int run_cli(int argc, char** argv) {
     PlayOptions play;
     std::string play_window;
     CLI::App* play_cmd = app.add_subcommand("play", "Play the game in a window");
-    play_cmd->add_option("--scene", play.scene, "Scene to open (default Sandbox)");
+    play_cmd->add_option("--scene", play.scene, "Scene to open (default PreMenu, the title screen)");
     play_cmd->add_option("--prefs", play.prefs, "Preference store file");
     play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");
     play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");
+    play_cmd->add_option("--assets", play.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
 
     std::vector<std::string> check_scenes;
     std::string check_assets;
     CLI::App* check_cmd = app.add_subcommand("check", "Check scenes for the content the game needs");
     check_cmd->add_option("--scene", check_scenes, "A scene to check (default: every scene of the scene list)");
-    check_cmd->add_option("--assets", check_assets, "Assets folder (default: the game's)");
+    check_cmd->add_option("--assets", check_assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
 
     BotOptions bot;
     std::string bot_result;
@@ -222,7 +227,7 @@ int run_cli(int argc, char** argv) {
     bot_cmd->add_option("--seed", bot.seed, "Seed of the random generator (default 1)");
     bot_cmd->add_option("--limit", bot.limit, "Seconds of game time to win in (default 900)")->check(CLI::PositiveNumber);
     bot_cmd->add_option("--fps", bot.fps, "Frames per second (default 30)")->check(CLI::Range(1.0, 1000.0));
-    bot_cmd->add_option("--assets", bot.assets_dir, "Assets folder (default: the game's)");
+    bot_cmd->add_option("--assets", bot.assets_dir, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
     bot_cmd->add_option("--result", bot_result, "Also write the result as JSON to this file");
     bot_cmd->add_option("--dump", bot.dump, "Write the final state as JSON to this file");
     bool bot_trace = false;

@@ -16,6 +16,7 @@ struct SimOptions {
     std::uint64_t seed = 1;
     std::string prefs;  // empty: the user's store
     std::string lang;
+    std::string assets;  // empty: the game's own assets
     int screen_w = 1280, screen_h = 720;
     std::string script;
     std::string dump;

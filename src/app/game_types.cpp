@@ -15,10 +15,21 @@
 #include "cameras/touch_look.hpp"
 #include "cameras/touch_look_limited.hpp"
 #include "combat/aim_gun.hpp"
+#include "combat/bomb.hpp"
+#include "combat/bullet.hpp"
+#include "combat/delayed_deactivation.hpp"
+#include "combat/delayed_weaponisation.hpp"
+#include "combat/fire_missiles.hpp"
 #include "combat/force_field.hpp"
 #include "combat/health.hpp"
+#include "combat/missile.hpp"
 #include "combat/plane.hpp"
+#include "combat/plane_crash.hpp"
 #include "combat/plane_delayed_start.hpp"
+#include "combat/plane_demo.hpp"
+#include "combat/plane_fall.hpp"
+#include "combat/shooter_controller.hpp"
+#include "combat/simple_projectile_sphere.hpp"
 #include "combat/tower_manager.hpp"
 #include "combat/tower_resetter.hpp"
 #include "effects/adjust_background_dimensions.hpp"
@@ -28,6 +39,7 @@
 #include "effects/foot_steps.hpp"
 #include "effects/inert_behaviours.hpp"
 #include "effects/instantiation1.hpp"
+#include "effects/pooled_effect.hpp"
 #include "effects/random_anim_behaviour.hpp"
 #include "effects/random_color.hpp"
 #include "effects/random_skybox.hpp"
@@ -48,6 +60,29 @@
 #include "level/terrain_collision.hpp"
 #include "level/trailer_skull_death.hpp"
 #include "level/wreck.hpp"
+#include "menus/button_availability.hpp"
+#include "menus/deactivate_all_types.hpp"
+#include "menus/delete_all_preferences.hpp"
+#include "menus/display_loading_progress.hpp"
+#include "menus/get_item.hpp"
+#include "menus/instructions_mac_os.hpp"
+#include "menus/introduction.hpp"
+#include "menus/menu2019.hpp"
+#include "menus/menu2019_2.hpp"
+#include "menus/menu_functions.hpp"
+#include "menus/needs_store_address.hpp"
+#include "menus/parental_gate.hpp"
+#include "menus/pre_menu.hpp"
+#include "menus/purchase.hpp"
+#include "menus/quit.hpp"
+#include "menus/return_to_menu.hpp"
+#include "menus/scene_loader.hpp"
+#include "menus/scene_loader_async.hpp"
+#include "menus/translations.hpp"
+#include "menus/translations_objects.hpp"
+#include "menus/upgrade_row.hpp"
+#include "menus/win_increase_wealth.hpp"
+#include "menus/workshop.hpp"
 #include "platform/reflection.hpp"
 #include "trains/animated_switch_2way.hpp"
 #include "trains/animated_switch_3way.hpp"
@@ -85,6 +120,7 @@ void register_game_types() {
         r.add<AudioDeathManagerScript>();
         r.add<AudioSkullTrailerDeath>();
         r.add<BufferStop>();
+        r.add<ButtonAvailability>();
         r.add<CameraOpacity>();
         r.add<CarAnimation>();
         r.add<CarSmoothFollow>();
@@ -92,7 +128,12 @@ void register_game_types() {
         r.add<CenterMarker>();
         r.add<CollisionDeathTrain>();
         r.add<ControlParticlesSpawner>();
+        r.add<DeactivateAllTypes>();
         r.add<DeactivateRotationalCorrector>();
+        r.add<DelayedDeactivation>();
+        r.add<DelayedWeaponisation>();
+        r.add<DeleteAllPreferences>();
+        r.add<DisplayLoadingProgress>();
         r.add<Driver>();
         r.add<DriverDeathTrain>();
         r.add<EnemyMoniter>();
@@ -100,37 +141,62 @@ void register_game_types() {
         r.add<FalloutDeath>();
         r.add<fastmoi>();
         r.add<FFCloudFlow>();
+        r.add<FireMissiles>();
         r.add<FlashingColor>();
         r.add<FootSteps>();
         r.add<ForceField>();
+        r.add<GetItem>();
         r.add<Health>();
         r.add<HealthBoost1>();
         r.add<HealthBoost>();
         r.add<instantiation1>();
         r.add<InstantiationPoint>();
+        r.add<Instructions_MacOS>();
         r.add<IntersectionControl>();
         r.add<IntersectionWaitZone>();
+        r.add<Introduction>();
         r.add<LookAt>();
         r.add<LookAtOrtho>();
         r.add<LookAtOver>();
         r.add<LookAtStatic>();
         r.add<LookAtZoom>();
+        r.add<Menu2019>();
+        r.add<Menu2019_2>();
+        r.add<MenuFunctions>();
+        r.add<NeedsStoreAddress>();
         r.add<ObjectPooler>();
         r.add<OpenBridge>();
         r.add<OSXnativefullscreen>();
+        r.add<ParentalGate>();
         r.add<Plane>();
+        r.add<PlaneCrash>();
         r.add<PlaneDelayedStart>();
+        r.add<PlaneDemo>();
+        r.add<PlaneFall>();
         r.add<PoolObject>();
+        // Pooled kinds after their base.
+        r.add<Bomb, PoolObject>();
+        r.add<Bullet, PoolObject>();
+        r.add<Missile, PoolObject>();
+        r.add<PooledEffect, PoolObject>();
+        r.add<PreMenu>();
+        r.add<Purchase>();
+        r.add<Quit>();
         r.add<RandomAnimBehaviour>();
         r.add<RandomColor>();
         r.add<RandomColorManager>();
         r.add<RandomSkybox>();
         r.add<ReOrientation>();
+        r.add<ReturnToMenu>();
         r.add<RotateObject>();
+        r.add<SceneLoader>();
+        r.add<SceneLoaderAsync>();
         r.add<Scorer>();
         r.add<ScrollTexture>();
         r.add<SelectWagon>();
+        r.add<ShooterController>();
         r.add<SimpleCameraRotator>();
+        r.add<SimpleProjectileSphere>();
         r.add<SkullDeath>();
         r.add<SphereSmoothFollow>();
         r.add<Spray>();
@@ -148,7 +214,12 @@ void register_game_types() {
         r.add<TrainBotRelease>();
         r.add<TrainCounter>();
         r.add<TrainRotationalCorrector>();
+        r.add<Translations>();
+        r.add<TranslationsObjects>();
         r.add<TreeColor>();
+        r.add<UpgradeRow>();
+        r.add<WinIncreaseWealth>();
+        r.add<Workshop>();
         r.add<Wreck>();
         return true;
     }();

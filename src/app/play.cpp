@@ -13,6 +13,7 @@
 #include "app/scene_renderer.hpp"
 #include "app/sdl_input.hpp"
 #include "app/shot.hpp"
+#include "menus/quality.hpp"
 #include "app/game_types.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
@@ -70,8 +71,10 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     EngineOptions eo;
     eo.prefs_path = o.prefs.empty() ? Prefs::default_path() : o.prefs;
     eo.language = o.lang;
+    eo.assets_dir = o.assets;
     eo.echo_log = true;
     Engine engine(eo);
+    apply_stored_quality(engine);
     engine.app().set_url_opener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
 
     std::unique_ptr<gfx::Renderer> renderer;

@@ -6,7 +6,8 @@
 namespace qx {
 
 struct PlayOptions {
-    std::string scene = "Sandbox";
+    std::string scene = "PreMenu";
+    std::string assets;  // empty: the game's own assets
     std::string prefs;  // empty: the user's store
     std::string lang;
     int window_w = 1280, window_h = 720;

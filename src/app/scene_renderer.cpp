@@ -194,6 +194,14 @@ void SceneRenderer::build(gfx::Frame& frame) {
     frame.billboards.clear();
     frame.ui.clear();
 
+    // Without a quality module yet, the default level's figures.
+    const QualitySettings* qs = engine_.find_system<QualitySettings>();
+    const QualityLevel& quality = qs ? qs->current() : QualitySettings::levels()[QualitySettings::default_level];
+    frame.resolution_scale = quality.resolution_scale;
+    frame.antialiasing = quality.antialiasing;
+    shadows_on_ = quality.shadows;
+    particle_share_ = quality.particle_share;
+
     const SceneSettings& settings = engine_.scene_settings();
     frame.sky_top = glm::vec3(settings.sky_top);
     frame.sky_horizon = glm::vec3(settings.sky_horizon);
@@ -273,7 +281,7 @@ void SceneRenderer::add_renderer(MeshRenderer& r, gfx::Frame& frame) {
     if (material.render_queue() != gfx::default_queue(*shader)) item.queue = material.render_queue();
     frame.items.push_back(item);
     ++stats_.renderers;
-    if (r.cast_shadow) add_shadow(r, *mesh, frame);
+    if (r.cast_shadow && shadows_on_) add_shadow(r, *mesh, frame);
 }
 
 void SceneRenderer::add_shadow(MeshRenderer& r, const MeshEntry& mesh, gfx::Frame& frame) {
@@ -416,7 +424,14 @@ void SceneRenderer::add_particles(gfx::Frame& frame) {
     if (!particles) return;
     // Particles outlive their emitter's stop, so every live emitter's are drawn.
     particles->for_each_system([&](ParticleSystem& s) {
-        for (const Particle& p : s.particles()) frame.billboards.push_back({mirror_z(s.world_position(p)), p.size, p.color});
+        // A lower quality draws an even share of each emitter's particles: every other, every fourth.
+        float kept = 0;
+        for (const Particle& p : s.particles()) {
+            kept += particle_share_;
+            if (kept < 1) continue;
+            kept -= 1;
+            frame.billboards.push_back({mirror_z(s.world_position(p)), p.size, p.color});
+        }
     });
     stats_.billboards = static_cast<int>(frame.billboards.size());
 }
@@ -437,6 +452,7 @@ void SceneRenderer::add_ui(const std::vector<UiDrawCommand>& commands, gfx::Fram
                 r = inside;
             }
             quad.rect_px = {r.x, r.y, r.width, r.height};
+            quad.corner_radius_px = cmd.corner_radius;
             frame.ui.emplace_back(quad);
         } else {
             // A text cannot be cut: one wholly outside its clip is left out, one partly inside is drawn whole.
@@ -449,6 +465,7 @@ void SceneRenderer::add_ui(const std::vector<UiDrawCommand>& commands, gfx::Fram
             text.size_px = cmd.font_size;
             text.color = cmd.color;
             text.anchor = static_cast<gfx::TextAnchor>(index);
+            if (cmd.shrink_to_fit) text.max_width_px = r.width;
             frame.ui.emplace_back(std::move(text));
         }
     }

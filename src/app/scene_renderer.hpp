@@ -105,6 +105,8 @@ private:
     std::vector<UiDrawCommand> ui_commands_;
     std::vector<GameObject*> stack_;
     std::uint64_t frame_number_ = 0;
+    bool shadows_on_ = true;       // of this frame's quality level
+    float particle_share_ = 1.0f;
     SceneFrameStats stats_;
 };
 

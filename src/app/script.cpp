@@ -6,6 +6,7 @@
 #include "platform/asset_file.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
+#include "platform/ui/input_field.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -46,8 +47,8 @@ bool Script::parse_json(const Json& j, const std::string& name, std::string& err
         int actions = 0;
         for (const auto& [key, value] : s.items()) {
             if (key == "at" || key == "args" || key == "value") continue;
-            if (key != "call" && key != "click" && key != "slider" && key != "key" && key != "tap") {
-                error = where + "unknown key \"" + key + "\" (expected at, call, args, click, slider, value, key, tap)";
+            if (key != "call" && key != "click" && key != "slider" && key != "key" && key != "tap" && key != "type") {
+                error = where + "unknown key \"" + key + "\" (expected at, call, args, click, slider, value, key, tap, type)";
                 return false;
             }
             ++actions;
@@ -68,10 +69,11 @@ bool Script::parse_json(const Json& j, const std::string& name, std::string& err
             step.kind = key == "call" ? ScriptStep::Kind::call
                         : key == "click" ? ScriptStep::Kind::click
                         : key == "slider" ? ScriptStep::Kind::slider
+                        : key == "type" ? ScriptStep::Kind::type
                                           : ScriptStep::Kind::key;
         }
         if (actions != 1) {
-            error = where + "expected exactly one of call, click, slider, key, tap";
+            error = where + "expected exactly one of call, click, slider, key, tap, type";
             return false;
         }
         if (step.kind == ScriptStep::Kind::call) {
@@ -173,11 +175,17 @@ bool Script::run(Engine& engine, const ScriptStep& step, std::string& error) {
             if (!go) return error = "no object " + name + " in the running scene", false;
             Selectable* control = click ? static_cast<Selectable*>(go->get_component<Button>())
                                         : static_cast<Selectable*>(go->get_component<Slider>());
-            if (!control) return error = name + " has no " + (click ? "Button" : "Slider"), false;
+            if (!control && click) control = go->get_component<InputField>();
+            if (!control) return error = name + " has no " + (click ? "Button or InputField" : "Slider"), false;
             if (!go->active_in_hierarchy()) return error = name + " is hidden", false;
             if (!control->is_interactable()) return error = name + " is not interactable", false;
             return click ? ui_click(engine, step.target, error) : ui_set_slider(engine, step.target, step.value, error);
         }
+        case ScriptStep::Kind::type:
+            if (!engine.system<UiSystem>().focus())
+                return error = "no input field has the focus to type into: click one first", false;
+            engine.system<Input>().inject_text(step.target);
+            return true;
         case ScriptStep::Kind::key:
             if (!engine.system<Input>().inject_button_tap(step.target))
                 return error = "unknown key \"" + step.target + "\": no input button has that name", false;

@@ -5,6 +5,7 @@
 //   {"at": 4.0, "slider": "Canvas/Speed", "value": 8}
 //   {"at": 5.0, "key": "Quit"}
 //   {"at": 6.0, "tap": [640, 360]}
+//   {"at": 7.0, "type": "579"}  (into the input field that has the focus)
 // "at" counts seconds of simulated real time from the start of the run.
 #include <string>
 #include <vector>
@@ -16,10 +17,10 @@ namespace qx {
 class Engine;
 
 struct ScriptStep {
-    enum class Kind { call, click, slider, key, tap };
+    enum class Kind { call, click, slider, key, tap, type };
     double at = 0;
     Kind kind = Kind::call;
-    std::string target;  // object path (call: "path:Type.Operation"), or key name
+    std::string target;  // object path (call: "path:Type.Operation"), key name, or the text typed
     std::vector<Value> args;
     float value = 0;
     glm::vec2 point{0};  // tap: pixels from the top-left corner

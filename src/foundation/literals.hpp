@@ -146,9 +146,11 @@ inline constexpr std::string_view bullet5 = "bullet5";
 inline constexpr std::string_view bulletAA = "bulletAA";
 inline constexpr std::string_view bullet_AA = "bullet_AA";
 inline constexpr std::string_view impactFlash = "impactFlash";
-// Asked for by the hit effects, but no pool is ever made under it.
+// Asked for by the hits of upgraded guns; made only by guns given a special flash.
 inline constexpr std::string_view impactFlashSpecial = "impactFlashSpecial";
 inline constexpr std::string_view missile = "missile";
+// The smoke clouds that missiles leave where they strike.
+inline constexpr std::string_view crashCloud = "crashCloud";
 inline constexpr std::string_view Bomb = "Bomb";
 }  // namespace pools
 

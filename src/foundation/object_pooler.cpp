@@ -35,8 +35,10 @@ void ObjectPooler::ObjectInstance::SetParent(Transform& parent) { transform->set
 // ---- ObjectPooler ----
 
 ObjectPooler* ObjectPooler::instance() {
-    if (!_instance) {
-        Engine* engine = Engine::current();
+    // Two engines may live side by side (tests, benchmarks): a pooler of the other one is no
+    // answer.
+    Engine* engine = Engine::current();
+    if (!_instance || &_instance->engine() != engine) {
         _instance = engine ? engine->find_object_of_type<ObjectPooler>() : nullptr;
     }
     return _instance.get();

@@ -1,5 +1,6 @@
 #include "foundation/pref_keys.hpp"
 
+#include "foundation/literals.hpp"
 #include "platform/prefs.hpp"
 
 namespace qx {
@@ -33,6 +34,12 @@ std::optional<std::string> level_result_key(int stored_difficulty_code, int buil
 
 void reset_level_flags(Prefs& prefs) {
     for (int level = first_reset_level; level <= last_reset_level; ++level) prefs.set_int(level_flag_key(level), 0);
+}
+
+void reset_level_won_flags(Prefs& prefs) {
+    for (int level = 0; level < 20; ++level) {
+        prefs.set_int(level_won_key(std::string(scenes::LevelPrefix) + std::to_string(level)), 0);
+    }
 }
 
 void erase_all_progress(Prefs& prefs) { prefs.erase_all(); }

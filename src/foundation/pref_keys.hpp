@@ -39,6 +39,9 @@ std::optional<std::string> level_result_key(int stored_difficulty_code, int buil
 
 // Clears the level flags 1 to 20; level 0, the won flags, coins, upgrades and settings stay.
 void reset_level_flags(Prefs& prefs);
+// Clears the level-won flags of the levels "Scene0" to "Scene19", whose stars the level select
+// shows.
+void reset_level_won_flags(Prefs& prefs);
 // Removes every key.
 void erase_all_progress(Prefs& prefs);
 

@@ -6,7 +6,7 @@
 #include "platform/log.hpp"
 
 #ifndef QX_STORE_URL
-#define QX_STORE_URL "https://example.com/quorlex-more-games"
+#define QX_STORE_URL ""
 #endif
 
 namespace qx {
@@ -37,10 +37,16 @@ std::string AppServices::system_language() const {
     return language_override_.empty() ? language_from_environment() : language_override_;
 }
 
-std::string_view AppServices::store_address() { return QX_STORE_URL; }
+AppServices::AppServices(Log& log) : log_(log), store_address_(QX_STORE_URL) {
+#ifdef __ANDROID__
+    desktop_ = false;
+#else
+    desktop_ = true;
+#endif
+}
 
 bool AppServices::open_url(std::string_view url) {
-    if (url != store_address()) {
+    if (url.empty() || url != store_address_) {
         log_.warning("refused to open an address that is not this build's store address: " + std::string(url));
         return false;
     }

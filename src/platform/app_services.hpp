@@ -1,5 +1,5 @@
 #pragma once
-// Quitting, the system language and the one web address the build may open.
+// Quitting, the system language, the kind of device and the one web address the build may open.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,7 +10,7 @@ class Log;
 
 class AppServices {
 public:
-    explicit AppServices(Log& log) : log_(log) {}
+    explicit AppServices(Log& log);
 
     void quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
@@ -21,8 +21,15 @@ public:
     void set_language_override(std::string code) { language_override_ = std::move(code); }
     static std::string language_from_environment();
 
-    // The store address of this build; only it can be opened.
-    static std::string_view store_address();
+    // A desktop has keys and a pointer; phones and tablets have a touch screen only.
+    bool desktop() const { return desktop_; }
+    void set_desktop(bool on) { desktop_ = on; }
+
+    // The store address of this build (the QX_STORE_URL build setting); only it can be opened.
+    // Empty when the build has none: then nothing can be opened and the links stay hidden.
+    const std::string& store_address() const { return store_address_; }
+    bool has_store_address() const { return !store_address_.empty(); }
+    void set_store_address(std::string url) { store_address_ = std::move(url); }
     // Opens the address in the platform's browser through the front end's opener. Any other
     // address is refused with a warning, so scene data cannot make the game open arbitrary links.
     bool open_url(std::string_view url);
@@ -33,6 +40,8 @@ private:
     Log& log_;
     bool quit_requested_ = false;
     std::string language_override_;
+    bool desktop_;
+    std::string store_address_;
     std::function<bool(const std::string&)> opener_;
     std::string last_opened_;
 };

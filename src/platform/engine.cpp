@@ -44,6 +44,7 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+    scenes_->cancel_loads();  // while the objects they built can still be freed
     world_->shut_down();
     scheduler_->clear();
     world_.reset();
@@ -88,6 +89,7 @@ void Engine::tick(float real_dt) {
     world_->run_hooks(HookList::gui, gui_);
 
     world_->flush_destroys();
+    scenes_->advance_loads();
     scenes_->apply_pending();
 }
 
@@ -126,6 +128,10 @@ const SceneSettings& Engine::scene_settings() const { return scenes_->settings()
 void Engine::load_scene(std::string_view name) { scenes_->load_scene(name); }
 bool Engine::load_scene_now(std::string_view name, std::string* error) { return scenes_->load_scene_now(name, error); }
 bool Engine::scene_change_pending() const { return scenes_->change_pending(); }
+std::shared_ptr<SceneLoadOperation> Engine::load_scene_async(std::string_view name) {
+    return scenes_->load_scene_async(name);
+}
+bool Engine::has_scene(std::string_view name) const { return scenes_->has_scene(name); }
 Registry& Engine::registry() { return Registry::global(); }
 
 }  // namespace qx

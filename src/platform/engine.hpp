@@ -25,6 +25,7 @@ namespace qx {
 class Prefs;
 class Registry;
 class SceneList;
+class SceneLoadOperation;
 class SceneManager;
 struct SceneSettings;
 
@@ -94,6 +95,10 @@ public:
 
     GameObject* find_with_tag(std::string_view tag) const { return world_->find_with_tag(tag); }
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const { return world_->find_all_with_tag(tag); }
+    template <class F>
+    void each_with_tag(std::string_view tag, F&& f) const {
+        world_->each_with_tag(tag, std::forward<F>(f));
+    }
     // "A/B/C" from the top-level objects (inactive ones too); a name without a slash finds an
     // active object of that name anywhere.
     GameObject* find(std::string_view path) const { return world_->find(path); }
@@ -120,6 +125,8 @@ public:
     void load_scene(std::string_view name);
     bool load_scene_now(std::string_view name, std::string* error = nullptr);
     bool scene_change_pending() const;
+    std::shared_ptr<SceneLoadOperation> load_scene_async(std::string_view name);
+    bool has_scene(std::string_view name) const;
 
     // ---- named delayed calls (Scheduler) ----
     // arg is the operation's one argument; none (monostate) calls an operation without arguments.

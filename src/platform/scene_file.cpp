@@ -17,8 +17,23 @@ public:
     SceneBuilder(Engine& engine, std::string file, GameObject* prefab_root_holder)
         : engine_(engine), file_(std::move(file)), prefab_mode_(prefab_root_holder != nullptr) {}
 
+    // The object with its children (and theirs) in one go.
     GameObject* build(const Json& j, Transform* parent, const std::string& where);
-    bool apply_fields();
+    // Builds the object alone; its children wait for build_next, one object a call, in the
+    // order build would make them. built() is the object even when its own keys failed.
+    GameObject* begin_object(const Json& j, Transform* parent, const std::string& where);
+    bool build_next();
+    bool building() const { return !tasks_.empty(); }
+    GameObject* built() const { return built_; }
+    // The objects the last begin_object made: a prefab instance's are all of the prefab's.
+    std::size_t made() const { return made_; }
+    // Fields of the built components, then the overrides: budget of them from cursor on.
+    std::size_t field_work() const { return components_.size() + overrides_.size(); }
+    bool apply_fields(std::size_t& cursor, std::size_t budget);
+    bool apply_fields() {
+        std::size_t cursor = 0;
+        return apply_fields(cursor, field_work());
+    }
     void set_scene_roots(std::vector<GameObject*> roots) { scene_roots_ = std::move(roots); }
     void set_prefab_root(GameObject* root) { prefab_root_ = root; }
     const std::string& error() const { return error_; }
@@ -42,6 +57,12 @@ private:
         const Json* value;
         std::string where;
     };
+    struct Task {
+        const Json* json;
+        Transform* parent;
+        std::string where;
+    };
+    bool apply_override(const PendingOverride& o);
     bool fail(const std::string& where, const std::string& what) {
         if (error_.empty()) error_ = file_ + ": " + where + ": " + what;
         return false;
@@ -57,6 +78,9 @@ private:
     std::vector<GameObject*> scene_roots_;
     std::vector<PendingComponent> components_;
     std::vector<PendingOverride> overrides_;
+    std::vector<Task> tasks_;  // children still to build, the next one last
+    GameObject* built_ = nullptr;
+    std::size_t made_ = 0;
     std::string error_;
     std::string origin_;
 };
@@ -65,9 +89,45 @@ namespace {
 const std::set<std::string, std::less<>> object_keys = {"name", "tag", "layer", "active", "position", "rotation",
                                                         "scale", "children", "components", "prefab", "set"};
 
+std::size_t count_objects(const Transform& t) {
+    std::size_t n = 1;
+    for (const Transform* child : t.children()) n += count_objects(*child);
+    return n;
+}
+
+// A scene's work for its progress: one unit per object and one per component.
+std::size_t count_work(const Json& objects) {
+    std::size_t n = 0;
+    for (const Json& o : objects) {
+        if (!o.is_object()) continue;
+        ++n;
+        if (auto it = o.find("components"); it != o.end() && it->is_array()) n += it->size();
+        if (auto it = o.find("children"); it != o.end() && it->is_array()) n += count_work(*it);
+    }
+    return n;
+}
+
 }  // namespace
 
 GameObject* SceneBuilder::build(const Json& j, Transform* parent, const std::string& where) {
+    GameObject* go = begin_object(j, parent, where);
+    while (go && building()) {
+        if (!build_next()) return nullptr;
+    }
+    return go;
+}
+
+bool SceneBuilder::build_next() {
+    Task task = std::move(tasks_.back());
+    tasks_.pop_back();
+    if (begin_object(*task.json, task.parent, task.where)) return true;
+    tasks_.clear();
+    return false;
+}
+
+GameObject* SceneBuilder::begin_object(const Json& j, Transform* parent, const std::string& where) {
+    built_ = nullptr;
+    made_ = 1;
     if (!j.is_object()) return fail(where, "expected an object, got " + json_kind(j)), nullptr;
     for (const auto& [key, value] : j.items()) {
         if (!object_keys.count(key)) return fail(where, key + ": unknown key (expected one of name, tag, layer, active, position, rotation, scale, children, components, prefab, set)"), nullptr;
@@ -87,10 +147,12 @@ GameObject* SceneBuilder::build(const Json& j, Transform* parent, const std::str
         if (!tmpl) return fail(where, "prefab: " + err), nullptr;
         go = &engine_.world().clone(*tmpl, parent);
         if (!name.empty()) go->name = name;
+        made_ = count_objects(go->transform());
     } else {
         if (name.empty()) return fail(where, "name: every object needs one"), nullptr;
         go = &engine_.create_object(name, parent);
     }
+    built_ = go;
     std::string path = where.starts_with("[") ? go->name : where;
     if (!apply_common(*go, j, path)) return nullptr;
     if (j.contains("components") && !add_components(*go, j["components"], path)) return nullptr;
@@ -101,12 +163,13 @@ GameObject* SceneBuilder::build(const Json& j, Transform* parent, const std::str
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) return fail(path, "children: expected a list of objects"), nullptr;
-        for (std::size_t i = 0; i < j["children"].size(); ++i) {
-            const Json& child = j["children"][i];
+        const Json& children = j["children"];
+        for (std::size_t i = children.size(); i-- > 0;) {
+            const Json& child = children[i];
             std::string child_name = child.is_object() && child.contains("name") && child["name"].is_string()
                                          ? child["name"].get<std::string>()
                                          : "children[" + std::to_string(i) + "]";
-            if (!build(child, &go->transform(), path + "/" + child_name)) return nullptr;
+            tasks_.push_back({&child, &go->transform(), path + "/" + child_name});
         }
     }
     return go;
@@ -181,43 +244,47 @@ bool SceneBuilder::set_field(Component& c, const std::string& field, const Json&
     return true;
 }
 
-bool SceneBuilder::apply_fields() {
-    for (const PendingComponent& p : components_) {
-        for (const auto& [key, value] : p.json->items()) {
-            if (key == "type") continue;
-            if (!set_field(*p.component, key, value, p.where)) return false;
-        }
-    }
-    for (const PendingOverride& o : overrides_) {
-        // "Child/Path:Type.field", the path relative to the instance ("" for the instance itself).
-        auto colon = o.key.rfind(':');
-        auto dot = o.key.find('.', colon == std::string::npos ? 0 : colon);
-        if (colon == std::string::npos || dot == std::string::npos)
-            return fail(o.where, "set: \"" + o.key + "\": expected \"child/path:Type.field\"");
-        std::string path = o.key.substr(0, colon);
-        std::string type_name = o.key.substr(colon + 1, dot - colon - 1);
-        std::string field = o.key.substr(dot + 1);
-        Transform* t = path.empty() ? &o.instance->transform() : o.instance->transform().find(path);
-        if (!t) return fail(o.where, "set: \"" + o.key + "\": no child \"" + path + "\"");
-        if (type_name == "Transform") {
-            // Places a part of the instance: its local position, rotation or scale.
-            if (field != "position" && field != "rotation" && field != "scale")
-                return fail(o.where, "set: \"" + o.key + "\": a Transform takes position, rotation or scale");
-            Json wrapped{{field, *o.value}};
-            if (!apply_common(t->game_object(), wrapped, t->game_object().path())) return false;
-            continue;
-        }
-        Component* target = nullptr;
-        for (const auto& c : t->game_object().components()) {
-            if (c->type_info() && c->type_info()->name == type_name) {
-                target = c.get();
-                break;
+bool SceneBuilder::apply_fields(std::size_t& cursor, std::size_t budget) {
+    for (const std::size_t end = std::min(field_work(), cursor + budget); cursor < end; ++cursor) {
+        if (cursor < components_.size()) {
+            const PendingComponent& p = components_[cursor];
+            for (const auto& [key, value] : p.json->items()) {
+                if (key != "type" && !set_field(*p.component, key, value, p.where)) return false;
             }
+        } else if (!apply_override(overrides_[cursor - components_.size()])) {
+            return false;
         }
-        if (!target) return fail(o.where, "set: \"" + o.key + "\": \"" + t->game_object().path() + "\" has no " + type_name);
-        if (!set_field(*target, field, *o.value, t->game_object().path())) return false;
     }
     return true;
+}
+
+bool SceneBuilder::apply_override(const PendingOverride& o) {
+    // "Child/Path:Type.field", the path relative to the instance ("" for the instance itself).
+    auto colon = o.key.rfind(':');
+    auto dot = o.key.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || dot == std::string::npos)
+        return fail(o.where, "set: \"" + o.key + "\": expected \"child/path:Type.field\"");
+    std::string path = o.key.substr(0, colon);
+    std::string type_name = o.key.substr(colon + 1, dot - colon - 1);
+    std::string field = o.key.substr(dot + 1);
+    Transform* t = path.empty() ? &o.instance->transform() : o.instance->transform().find(path);
+    if (!t) return fail(o.where, "set: \"" + o.key + "\": no child \"" + path + "\"");
+    if (type_name == "Transform") {
+        // Places a part of the instance: its local position, rotation or scale.
+        if (field != "position" && field != "rotation" && field != "scale")
+            return fail(o.where, "set: \"" + o.key + "\": a Transform takes position, rotation or scale");
+        Json wrapped{{field, *o.value}};
+        return apply_common(t->game_object(), wrapped, t->game_object().path());
+    }
+    Component* target = nullptr;
+    for (const auto& c : t->game_object().components()) {
+        if (c->type_info() && c->type_info()->name == type_name) {
+            target = c.get();
+            break;
+        }
+    }
+    if (!target) return fail(o.where, "set: \"" + o.key + "\": \"" + t->game_object().path() + "\" has no " + type_name);
+    return set_field(*target, field, *o.value, t->game_object().path());
 }
 
 GameObject* SceneBuilder::find_object(std::string_view path, std::string& error) {
@@ -248,74 +315,95 @@ SceneFileLoader::~SceneFileLoader() {
     engine_.scenes().roll_back(before_);
 }
 
+void SceneFileLoader::keep_shared_additions() { before_ = engine_.scenes().mark(); }
+
 bool SceneFileLoader::stage(const std::string& file, std::string& error) {
     Json j;
-    return read_json_file(file, j, error) && stage_json(j, file, error);
+    return read_json_file(file, j, error) && begin(std::move(j), file, error) && advance(SIZE_MAX, error);
 }
 
 bool SceneFileLoader::stage_text(const std::string& text, const std::string& name, std::string& error) {
     Json j;
-    return parse_json_text(text, name, j, error) && stage_json(j, name, error);
+    return parse_json_text(text, name, j, error) && begin(std::move(j), name, error) && advance(SIZE_MAX, error);
 }
 
-bool SceneFileLoader::stage_json(const Json& j, const std::string& file, std::string& error) {
-    if (!j.is_object()) {
+bool SceneFileLoader::begin(Json document, const std::string& file, std::string& error) {
+    doc_ = std::move(document);
+    if (!doc_.is_object()) {
         error = file + ": expected an object with \"settings\" and \"objects\"";
         return false;
     }
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : doc_.items()) {
         if (key != "settings" && key != "objects") {
             error = file + ": " + key + ": unknown key (expected settings, objects)";
             return false;
         }
     }
-    settings_ = j.value("settings", Json::object());
-    if (!settings_.is_object()) {
+    if (!doc_.contains("settings")) doc_["settings"] = Json::object();
+    if (!doc_["settings"].is_object()) {
         error = file + ": settings: expected an object";
         return false;
     }
-    SceneSettings parsed;
-    if (!parse_scene_settings(engine_, settings_, parsed, error)) {
+    if (!parse_scene_settings(engine_, doc_["settings"], parsed_settings_, error)) {
         error = file + ": settings: " + error;
         return false;
     }
-    const Json objects = j.value("objects", Json::array());
-    if (!objects.is_array()) {
+    if (!doc_.contains("objects")) doc_["objects"] = Json::array();
+    if (!doc_["objects"].is_array()) {
         error = file + ": objects: expected a list";
         return false;
     }
-    SceneBuilder builder(engine_, file, nullptr);
-    std::vector<GameObject*> roots;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const Json& o = objects[i];
-        std::string where = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
-                                                                                         : "objects[" + std::to_string(i) + "]";
-        GameObject* go = builder.build(o, &engine_.world().staging().transform(), where);
-        if (go) staged_.emplace_back(*go);
-        if (!go) {
-            error = builder.error();
-            // The object may be half built: it is below the staging holder, so find it there.
-            for (Transform* t : engine_.world().staging().transform().children()) {
-                bool known = false;
-                for (const auto& s : staged_) known = known || s.get() == &t->game_object();
-                if (!known) staged_.emplace_back(t->game_object());
-            }
-            return false;
-        }
-        roots.push_back(go);
-    }
-    builder.set_scene_roots(roots);
-    if (!builder.apply_fields()) {
-        error = builder.error();
-        return false;
-    }
-    staged_settings_ = parsed;
+    builder_ = std::make_unique<SceneBuilder>(engine_, file, nullptr);
+    total_work_ = count_work(doc_["objects"]);
     return true;
+}
+
+bool SceneFileLoader::advance(std::size_t budget, std::string& error) {
+    const Json& objects = doc_["objects"];
+    SceneBuilder& builder = *builder_;
+    while (!ready_ && budget > 0) {
+        if (builder.building() || next_object_ < objects.size()) {
+            bool built = false;
+            if (builder.building()) {
+                built = builder.build_next();
+            } else {
+                const Json& o = objects[next_object_];
+                std::string where = o.is_object() && o.contains("name") && o["name"].is_string()
+                                        ? o["name"].get<std::string>()
+                                        : "objects[" + std::to_string(next_object_) + "]";
+                ++next_object_;
+                built = builder.begin_object(o, &engine_.world().staging().transform(), where) != nullptr;
+                // Kept even when half built, so that a failed load frees it.
+                if (GameObject* go = builder.built()) staged_.emplace_back(*go);
+            }
+            if (!built) return error = builder.error(), false;
+            ++done_work_;
+            budget -= std::min(budget, builder.made());
+            continue;
+        }
+        if (!fields_started_) {
+            std::vector<GameObject*> roots;
+            for (const auto& ref : staged_) roots.push_back(ref.get());
+            builder.set_scene_roots(std::move(roots));
+            fields_started_ = true;
+        }
+        const std::size_t before = field_cursor_;
+        if (!builder.apply_fields(field_cursor_, budget)) return error = builder.error(), false;
+        done_work_ += field_cursor_ - before;
+        budget -= field_cursor_ - before;
+        if (field_cursor_ == builder.field_work()) ready_ = true;
+    }
+    return true;
+}
+
+float SceneFileLoader::progress() const {
+    if (ready_) return 1;
+    return total_work_ ? std::min(0.99f, static_cast<float>(done_work_) / static_cast<float>(total_work_)) : 0;
 }
 
 void SceneFileLoader::commit() {
     committed_ = true;
-    engine_.scenes().settings_ = staged_settings_;
+    engine_.scenes().settings_ = parsed_settings_;
     engine_.systems().each([](EngineSystem& s) { s.scene_settings_loaded(); });
     std::vector<GameObject*> tops;
     for (const auto& ref : staged_) {

@@ -422,7 +422,7 @@ void World::unload_scene() {
 // ---- lookups ----
 
 GameObject* World::find_with_tag(std::string_view tag) const {
-    auto it = by_tag_.find(std::string(tag));
+    auto it = by_tag_.find(tag);
     if (it == by_tag_.end()) return nullptr;
     for (GameObject* go : it->second) {
         if (go->active_in_hierarchy_) return go;
@@ -432,11 +432,7 @@ GameObject* World::find_with_tag(std::string_view tag) const {
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    auto it = by_tag_.find(std::string(tag));
-    if (it == by_tag_.end()) return out;
-    for (GameObject* go : it->second) {
-        if (go->active_in_hierarchy_) out.push_back(go);
-    }
+    each_with_tag(tag, [&](GameObject& go) { out.push_back(&go); });
     return out;
 }
 

@@ -57,6 +57,16 @@ public:
     // ---- lookups (active objects unless said) ----
     GameObject* find_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    // Every active object with the tag, in tagging order, without building a list; f must not
+    // change tags.
+    template <class F>
+    void each_with_tag(std::string_view tag, F&& f) const {
+        auto it = by_tag_.find(tag);
+        if (it == by_tag_.end()) return;
+        for (GameObject* go : it->second) {
+            if (go->active_in_hierarchy()) f(*go);
+        }
+    }
     GameObject* find(std::string_view path) const;
     const std::vector<GameObject*>& roots() const { return roots_; }
     void visit(const std::function<bool(GameObject&)>& fn, bool include_inactive = true) const;
@@ -116,7 +126,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> store_;
     std::vector<GameObject*> roots_;
-    std::unordered_map<std::string, std::vector<GameObject*>> by_tag_;
+    struct TagHash {
+        using is_transparent = void;  // looked up by view: no string per lookup
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> by_tag_;
     GameObject* templates_ = nullptr;
     GameObject* staging_ = nullptr;
     std::uint64_t next_creation_ = 1;

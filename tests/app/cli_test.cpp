@@ -92,6 +92,7 @@ TEST(CommandLine, BadInputEndsWithAClearMessageAndNonZeroExit) {
         {"sim --scene Sandbox --seconds 1 --fps 0", "--fps"},
         {"sim --scene Sandbox --seconds 1 --screen 12by7", "--screen: expected WxH"},
         {"sim --scene Sandbox --seconds -1", "--seconds"},
+        {"sim --scene Sandbox --seconds 1 --assets " + tmp.file("nowhere"), "--assets"},
         {"fly", "fly"},
     };
     for (const Case& c : cases) {

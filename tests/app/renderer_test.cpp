@@ -209,6 +209,67 @@ TEST_F(RendererTest, TextAnchorsPlaceTheBoxAroundThePoint) {
     EXPECT_EQ(ink_elsewhere, 0);
 }
 
+TEST_F(RendererTest, QualitySmoothsEdgesAndScalesTheSceneButNotTheInterface) {
+    // A dark box against a white sky, turned so its edges run slantwise; a UI bar over it.
+    frame.sky_top = frame.sky_horizon = glm::vec3(1);
+    add(box, glm::rotate(at({0, 0.5f, 0}, glm::vec3(3)), 0.4f, glm::vec3(0, 0, 1)), {0, 0, 0, 1}, Shader::unlit);
+    frame.ui.push_back(UiQuad{{10, 10, 101, 20}, {1, 0, 0, 1}});
+    auto greys = [](const Image& image) {
+        int n = 0;
+        for (int y = 40; y < 180; ++y) {
+            for (int x = 0; x < 320; ++x) n += image.pixel(x, y).x > 30 && image.pixel(x, y).x < 225;
+        }
+        return n;
+    };
+    auto ui_edge_sharp = [](const Image& image) {
+        return image.pixel(110, 20) == glm::u8vec4(255, 0, 0, 255) && image.pixel(111, 20).y > 200;
+    };
+    frame.antialiasing = 0;
+    const Image plain = draw();
+    EXPECT_EQ(renderer->stats().samples, 0);
+    frame.antialiasing = 4;
+    const Image smooth = draw();
+    EXPECT_EQ(renderer->stats().samples, 4);
+    EXPECT_GT(greys(smooth), 2 * greys(plain) + 20) << "edges blend into the sky";
+    EXPECT_TRUE(ui_edge_sharp(smooth));
+
+    frame.antialiasing = 0;
+    frame.resolution_scale = 0.5f;
+    const Image half = draw();
+    EXPECT_EQ(renderer->stats().scene_size, glm::ivec2(160, 90));
+    EXPECT_EQ(half.width, 320);
+    EXPECT_TRUE(ui_edge_sharp(half)) << "the interface keeps the full resolution";
+    frame.resolution_scale = 1;
+    draw();
+    EXPECT_EQ(renderer->stats().scene_size, glm::ivec2(320, 180));
+}
+
+TEST_F(RendererTest, ATextTooWideForItsBoxIsDrawnSmallerToFit) {
+    frame.ui.push_back(UiQuad{{0, 0, 320, 180}, {0, 0, 0, 1}});
+    UiText wide{"Schwierigkeitsgrad", {160, 40}, 40.0f, {1, 1, 1, 1}, TextAnchor::middle_center};
+    wide.max_width_px = 200;
+    frame.ui.push_back(wide);
+    UiText roomy{"Los", {160, 130}, 40.0f, {1, 1, 1, 1}, TextAnchor::middle_center};
+    roomy.max_width_px = 200;
+    frame.ui.push_back(roomy);
+    const Image image = draw();
+    auto ink_columns = [&](int y0, int y1) {
+        int first = 320, last = -1;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                if (image.pixel(x, y).x > 128) first = std::min(first, x), last = std::max(last, x);
+            }
+        }
+        return std::pair(first, last);
+    };
+    const auto [left, right] = ink_columns(0, 90);
+    EXPECT_GE(left, 60);
+    EXPECT_LE(right, 260);
+    EXPECT_GT(right - left, 150) << "as large as fits";
+    const auto [small_left, small_right] = ink_columns(90, 180);
+    EXPECT_GT(small_right - small_left, 50) << "a text that fits keeps its size";
+}
+
 TEST_F(RendererTest, OffscreenCullsAndReportsWhatItDrew) {
     add(box, at({0, 0.5f, 0}), palette::locomotive);
     add(box, at({0, 0.5f, 50}), palette::locomotive);  // behind the camera

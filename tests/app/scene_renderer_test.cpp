@@ -326,6 +326,31 @@ TEST_F(SceneFrames, ParticlesBecomeBillboards) {
     EXPECT_TRUE(frame.billboards.empty());
 }
 
+TEST_F(SceneFrames, TheQualityLevelSetsShadowsParticlesResolutionAndSamples) {
+    camera({0, 5, -12}, {0, 0, 0});
+    ground();
+    solid("Crate", "box", {2, 1, 1}).cast_shadow = true;
+    auto* smoke = object("Chimney").add_component<ParticleSystem>();
+    smoke->play_on_awake = false;
+    smoke->emission_enabled = false;
+    smoke->emit(8);
+    frames(1);
+    const struct {
+        int level;
+        std::size_t shadows, billboards;
+        float scale;
+        int samples;
+    } cases[] = {{0, 0, 2, 0.5f, 0}, {1, 0, 4, 0.7f, 0}, {2, 1, 6, 0.85f, 0}, {3, 1, 8, 1, 2}, {5, 1, 8, 1, 8}};
+    for (const auto& c : cases) {
+        engine.system<QualitySettings>().set_level(c.level);
+        build();
+        EXPECT_EQ(items_with(gfx::Shader::blob_shadow).size(), c.shadows) << "level " << c.level;
+        EXPECT_EQ(frame.billboards.size(), c.billboards) << "level " << c.level;
+        EXPECT_FLOAT_EQ(frame.resolution_scale, c.scale) << "level " << c.level;
+        EXPECT_EQ(frame.antialiasing, c.samples) << "level " << c.level;
+    }
+}
+
 TEST_F(SceneFrames, InterfaceInDrawingOrderWithTheImmediateGuiOnTop) {
     object("Badge").add_component<GuiBadge>();
     GameObject& ui = object("Canvas");

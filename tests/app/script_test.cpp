@@ -2,6 +2,7 @@
 #include "app/script.hpp"
 
 #include "platform/input/input.hpp"
+#include "platform/ui/input_field.hpp"
 #include "platform/ui/slider.hpp"
 #include "temp_assets.hpp"
 #include "test_world.hpp"
@@ -118,7 +119,9 @@ protected:
             {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
             {"name": "Locked", "components": [{"type": "RectTransform", "anchored_position": [500, 0]}, {"type": "Image"},
               {"type": "Button", "interactable": false}]},
-            {"name": "Label", "components": [{"type": "RectTransform", "anchored_position": [-500, 0]}, {"type": "Text", "text": "hi"}]}
+            {"name": "Label", "components": [{"type": "RectTransform", "anchored_position": [-500, 0]}, {"type": "Text", "text": "hi"}]},
+            {"name": "Answer", "components": [{"type": "RectTransform", "size_delta": [200, 80], "anchored_position": [0, 300]},
+              {"type": "Image"}, {"type": "InputField"}]}
           ]}]})");
         EngineOptions o;
         o.assets_dir = assets.path();
@@ -165,6 +168,12 @@ TEST_F(UiScripts, KeyPressesAndReleasesTheNamedButton) {
     EXPECT_FALSE(engine->system<Input>().get_button("Quit")) << "released again";
 }
 
+TEST_F(UiScripts, TypeGoesIntoTheFieldThatAClickFocused) {
+    ASSERT_TRUE(run(R"([{"at": 0, "click": "Canvas/Answer"}, {"at": 0.1, "type": "57"}, {"at": 0.14, "type": "9"}])", 10))
+        << error;
+    EXPECT_EQ(engine->find("Canvas/Answer")->get_component<InputField>()->text(), "579");
+}
+
 TEST_F(UiScripts, TapHoldsAFingerOnThePointForOneFrameAndTheInterfaceHearsIt) {
     ASSERT_TRUE(run(R"([{"at": 0, "tap": [100, 900]}, {"at": 0.1, "tap": [960, 540]}])", 10)) << error;
     EXPECT_EQ(dashboard->held, (std::vector<glm::vec2>{{100, 900}, {960, 540}}));
@@ -178,13 +187,14 @@ TEST_F(UiScripts, StepsThatCannotRunNameTheStepAndWhy) {
     };
     const Case cases[] = {
         {R"({"at": 0, "click": "Canvas/Stop"})", "step 1 (at 0 s): no object \"Canvas/Stop\" in the running scene"},
-        {R"({"at": 0, "click": "Canvas/Label"})", "\"Canvas/Label\" has no Button"},
-        {R"({"at": 0, "click": "Canvas/Speed"})", "\"Canvas/Speed\" has no Button"},
+        {R"({"at": 0, "click": "Canvas/Label"})", "\"Canvas/Label\" has no Button or InputField"},
+        {R"({"at": 0, "click": "Canvas/Speed"})", "\"Canvas/Speed\" has no Button or InputField"},
         {R"({"at": 0, "click": "Canvas/Hidden"})", "\"Canvas/Hidden\" is hidden"},
         {R"({"at": 0, "click": "Canvas/Locked"})", "\"Canvas/Locked\" is not interactable"},
         {R"({"at": 0, "slider": "Canvas/Go", "value": 1})", "\"Canvas/Go\" has no Slider"},
         {R"({"at": 0, "slider": "Nowhere", "value": 1})", "no object \"Nowhere\""},
         {R"({"at": 0, "key": "Jump"})", "unknown key \"Jump\""},
+        {R"({"at": 0, "type": "123"})", "no input field has the focus"},
         {R"({"at": 0, "tap": [1920, 10]})", "(1920, 10) is outside the 1920x1080 screen"},
         {R"({"at": 0, "tap": [-1, 10]})", "(-1, 10) is outside"},
     };

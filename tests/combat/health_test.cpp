@@ -360,6 +360,7 @@ protected:
         GameObject& g = object(std::string(tag));
         g.set_tag(tag);
         AimGun* gun = g.add_component<AimGun>();
+        gun->set_enabled(false);  // only its lists matter here: a gun of its own would shoot
         gun->Targets.emplace_back(aiming_at.transform());
         gun->TargetsGO.emplace_back(aiming_at.game_object());
         gun->selectedTarget = Ref<Transform>(aiming_at.transform());

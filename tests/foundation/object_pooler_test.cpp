@@ -254,5 +254,20 @@ TEST_F(PoolAcrossScenes, PoolerIsFoundAgainAfterASceneChange) {
     EXPECT_EQ(engine.log().count(LogLevel::error), 1u);
 }
 
+TEST_F(PoolAcrossScenes, ASecondEngineNeverGetsTheFirstOnesPooler) {
+    ASSERT_TRUE(engine.load_scene_now("LevelA"));
+    ASSERT_NE(ObjectPooler::instance(), nullptr);
+    {
+        Engine second{options(assets)};
+        ASSERT_TRUE(second.load_scene_now("LevelB"));
+        ObjectPooler* b = ObjectPooler::instance();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(&b->engine(), &second);
+    }
+    ObjectPooler* a = ObjectPooler::instance();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(&a->engine(), &engine);
+}
+
 }  // namespace
 }  // namespace qx

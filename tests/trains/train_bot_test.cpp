@@ -2,6 +2,9 @@
 // robot walking to touched ground, the home area and its button, and the endless demo.
 #include "cameras/look_at_ortho.hpp"
 #include "cameras/look_at_zoom.hpp"
+#include "combat/aim_gun.hpp"
+#include "foundation/literals.hpp"
+#include "foundation/object_pooler.hpp"
 #include "platform/math.hpp"
 #include "platform/camera.hpp"
 #include "platform/input/input.hpp"
@@ -101,7 +104,7 @@ TEST_F(TrainBotTest, ReleaseBrakesHidesTheTrainAndTwoSecondsLaterTheRobotTakesOv
     EXPECT_NEAR(glm::distance(at(*release->targetProjection), release->transformPosition + glm::vec3(0, 5, 0)), 0, 1e-3f);
     seconds(3);
     EXPECT_TRUE(bot->active_self()) << "one transformation only: it was not started twice";
-    EXPECT_EQ(engine.find("TrainComplete/Train/Body"), nullptr) << "the ordinary look went at start";
+    EXPECT_EQ(engine.find("TrainComplete/Train/HeightAdjuster/Body"), nullptr) << "the ordinary look went at start";
 }
 
 TEST_F(TrainBotTest, CaptureRunsTheClipBackwardsAndHandsTheTrainBackAfterTwoSeconds) {
@@ -204,6 +207,26 @@ TEST_F(TrainBotTest, StandingTheRobotFacesItsSelectedTarget) {
     glm::vec3 to = at(*post) - at(*bot);
     to.y = 0;
     EXPECT_GT(glm::dot(bot->transform().forward(), glm::normalize(to)), 0.999f);
+}
+
+TEST_F(TrainBotTest, TheRobotsGunFiresAtAPostInRangeAndTellsTheRobot) {
+    robot_out();
+    const AimGun& gun = *controller->trainBotAimGun;
+    const GameObject& post = *engine.find("Obstacles/EnemyPostWest");
+    const glm::vec3 home = at(*bot);
+    EXPECT_FALSE(gun.isFiring) << "every post is out of range at home";
+    walk_to(glm::mix(home, at(post), 0.3f));
+    ASSERT_TRUE(gun.isFiring);
+    EXPECT_EQ(controller->selectedTarget.get(), &post) << "the gun tells the robot what it fires at";
+    const ObjectPooler& pooler = *ObjectPooler::instance();
+    const auto shots = [&] {
+        auto it = pooler.poolUsedDictionary.find(pools::bullet);
+        return it == pooler.poolUsedDictionary.end() ? 0u : it->second.size();
+    };
+    EXPECT_GT(shots(), 0u);
+    walk_to(home + glm::vec3(-2, 0, 1));
+    EXPECT_FALSE(gun.isFiring);
+    EXPECT_FALSE(controller->selectedTarget);
 }
 
 TEST(TrainBotDemoTest, ShowsTrainTransformationRobotAndBackForEver) {

@@ -75,6 +75,7 @@ Renderer::Renderer(Log& log, RendererOptions options)
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_texture_ = make_texture(1, 1, white);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_size_);
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
 
     glGenBuffers(1, &item_instances_);
     glGenBuffers(1, &billboard_instances_);
@@ -113,6 +114,45 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteRenderbuffers(1, &color_buffer_);
     glDeleteRenderbuffers(1, &depth_buffer_);
+    release(scene_buffer_);
+    release(resolve_buffer_);
+}
+
+void Renderer::release(SceneBuffer& b) {
+    glDeleteFramebuffers(1, &b.framebuffer);
+    glDeleteRenderbuffers(1, &b.color);
+    glDeleteRenderbuffers(1, &b.depth);
+    b = {};
+}
+
+bool Renderer::prepare(SceneBuffer& b, glm::ivec2 size, int samples, bool depth) {
+    if (b.framebuffer && b.size == size && b.samples == samples) {
+        glBindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
+        return true;
+    }
+    if (!b.framebuffer) {
+        glGenFramebuffers(1, &b.framebuffer);
+        glGenRenderbuffers(1, &b.color);
+        if (depth) glGenRenderbuffers(1, &b.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, b.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    if (depth) {
+        glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        warn_once("a scene buffer of " + std::to_string(size.x) + "x" + std::to_string(size.y) + " pixels and " +
+                  std::to_string(samples) + " samples is incomplete; the scene is drawn plainly");
+        release(b);
+        return false;
+    }
+    b.size = size;
+    b.samples = samples;
+    return true;
 }
 
 void Renderer::warn_once(const std::string& text) {
@@ -213,8 +253,23 @@ void Renderer::draw(const Frame& frame, glm::ivec2 size) {
     last_size_ = {0, 0};
     if (!bind_target(size)) return;
     last_size_ = size;
+    const GLuint target = options_.offscreen ? framebuffer_ : 0;
 
-    glViewport(0, 0, size.x, size.y);
+    // The quality's resolution and samples; the plain path when it asks for neither.
+    const float scale = std::isfinite(frame.resolution_scale) ? std::clamp(frame.resolution_scale, 0.25f, 1.0f) : 1.0f;
+    const int samples = frame.antialiasing > 1 ? std::min(frame.antialiasing, static_cast<int>(max_samples_)) : 0;
+    glm::ivec2 scene = glm::max(glm::ivec2(glm::round(glm::vec2(size) * scale)), glm::ivec2(1));
+    bool own = samples > 1 || scene != size;
+    if (own && !(prepare(scene_buffer_, scene, samples > 1 ? samples : 0, true) &&
+                 (samples <= 1 || prepare(resolve_buffer_, scene, 0, false)))) {
+        own = false;
+    }
+    if (!own) scene = size;
+    glBindFramebuffer(GL_FRAMEBUFFER, own ? scene_buffer_.framebuffer : target);
+    stats_.scene_size = scene;
+    stats_.samples = own && samples > 1 ? samples : 0;
+
+    glViewport(0, 0, scene.x, scene.y);
     glDisable(GL_DITHER);
     glDepthMask(GL_TRUE);
     glClearColor(frame.sky_horizon.x, frame.sky_horizon.y, frame.sky_horizon.z, 1.0f);
@@ -225,6 +280,22 @@ void Renderer::draw(const Frame& frame, glm::ivec2 size) {
     draw_sky(frame, view_proj);
     draw_items(frame, frame.camera.view, projection);
     draw_billboards(frame, view_proj);
+    if (own) {
+        GLuint from = scene_buffer_.framebuffer;
+        if (samples > 1) {
+            // Samples resolve only between buffers of one size, so first into the plain copy.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_buffer_.framebuffer);
+            glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, scene.x, scene.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = resolve_buffer_.framebuffer;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                          scene == size ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, size.x, size.y);
+    }
     draw_ui(frame, size);
     glBindVertexArray(0);
     evict_texts();
@@ -368,11 +439,20 @@ const Renderer::CachedText& Renderer::text_texture(const UiText& text) {
     const auto align = static_cast<LineAlign>(column);
     // Out-of-range sizes reach the rasteriser, which names them.
     const int size_px = std::isfinite(text.size_px) ? static_cast<int>(std::lround(std::clamp(text.size_px, 0.0f, 4096.0f))) : 0;
-    TextKey key{text.utf8, size_px, align};
+    const int max_width = text.max_width_px > 0 && std::isfinite(text.max_width_px)
+                              ? std::max(1, static_cast<int>(std::floor(text.max_width_px)))
+                              : 0;
+    TextKey key{text.utf8, size_px, align, max_width};
     auto found = texts_.find(key);
     if (found == texts_.end()) {
         ++stats_.texts_rasterized;
-        const Image image = text_raster_.render(text.utf8, size_px, align);
+        Image image = text_raster_.render(text.utf8, size_px, align);
+        // Too wide: smaller in proportion, then a pixel at a time for what hinting adds.
+        for (int fit = size_px; max_width && image.width > max_width && fit > 1;) {
+            const int scaled = static_cast<int>(static_cast<float>(fit) * static_cast<float>(max_width) / static_cast<float>(image.width));
+            fit = std::clamp(scaled, 1, fit - 1);
+            image = text_raster_.render(text.utf8, fit, align);
+        }
         for (std::string& problem : text_raster_.take_problems()) warn_once(problem);
         CachedText cached;
         if (!image.empty()) {

@@ -27,6 +27,8 @@ struct FrameStats {
     int items_culled = 0;
     int items_rejected = 0;  // unknown mesh or broken transform
     int texts_rasterized = 0;  // texts not found in the cache this frame
+    glm::ivec2 scene_size{0};  // the 3D scene's resolution
+    int samples = 0;           // per pixel of the scene; 0: not multisampled
 };
 
 struct RendererOptions {
@@ -70,6 +72,7 @@ private:
         std::string text;
         int size_px;
         LineAlign align;
+        int max_width_px;
         auto operator<=>(const TextKey&) const = default;
     };
     struct CachedText {
@@ -112,6 +115,17 @@ private:
     GLuint item_instances_ = 0, billboard_instances_ = 0, ui_instances_ = 0;
     GLuint framebuffer_ = 0, color_buffer_ = 0, depth_buffer_ = 0;
     glm::ivec2 framebuffer_size_{0};
+    // The scene at its quality's resolution and samples, and the single-sample copy that a
+    // multisampled one resolves into before it is scaled onto the target.
+    struct SceneBuffer {
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        glm::ivec2 size{0};
+        int samples = -1;
+    };
+    bool prepare(SceneBuffer& b, glm::ivec2 size, int samples, bool depth);
+    void release(SceneBuffer& b);
+    SceneBuffer scene_buffer_, resolve_buffer_;
+    GLint max_samples_ = 0;
 
     struct ItemInstance {
         glm::mat4 model;

@@ -46,6 +46,7 @@ public:
     const AudioClip* find(std::string_view name, std::string* error = nullptr);
     // A clip made in code joins under its name, replacing one of that name.
     const AudioClip& add(AudioClip clip);
+    bool made(std::string_view name) const { return clips_.get(name) != nullptr; }
     // Every name the recipe file offers, sorted.
     std::vector<std::string> names();
     std::string recipe_file() const;

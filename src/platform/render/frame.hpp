@@ -88,6 +88,7 @@ struct UiText {
     float size_px = 32.0f;
     glm::vec4 color{1.0f};
     TextAnchor anchor = TextAnchor::upper_left;
+    float max_width_px = 0;  // drawn smaller where it would be wider; 0: no limit
 };
 
 using UiItem = std::variant<UiQuad, UiText>;
@@ -115,6 +116,9 @@ struct Frame {
     std::vector<DrawItem> items;
     std::vector<Billboard> billboards;
     std::vector<UiItem> ui;  // in drawing order, later on top
+    // The 3D scene is drawn at this share of the target's size and scaled up; the UI is not.
+    float resolution_scale = 1.0f;
+    int antialiasing = 0;  // samples per pixel of the scene; 0 or 1: none
 };
 
 }  // namespace qx::gfx

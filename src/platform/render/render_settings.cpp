@@ -12,8 +12,9 @@ void RenderSettings::set_skybox(MaterialRef sky) {
 }
 
 std::span<const QualityLevel> QualitySettings::levels() {
-    static constexpr QualityLevel table[level_count] = {{"Very Low", 0}, {"Low", 0},       {"Medium", 0},
-                                                        {"High", 2},     {"Very High", 4}, {"Ultra", 4}};
+    static constexpr QualityLevel table[level_count] = {
+        {"Very Low", 0, 0.5f, false, 0.25f}, {"Low", 0, 0.7f, false, 0.5f}, {"Medium", 0, 0.85f, true, 0.75f},
+        {"High", 2, 1.0f, true, 1.0f},       {"Very High", 4, 1.0f, true, 1.0f}, {"Ultra", 8, 1.0f, true, 1.0f}};
     return table;
 }
 

@@ -32,15 +32,21 @@ private:
     MaterialRef skybox_;
 };
 
+// What a quality level changes: the scene's drawing resolution, blob shadows, particles and
+// anti-aliasing. The user interface is always drawn at the screen's full resolution.
 struct QualityLevel {
     std::string_view name;
-    int antialiasing;  // samples per pixel; 0 for none
+    int antialiasing;        // samples per pixel; 0 for none
+    float resolution_scale;  // of the screen's pixels, for the 3D scene
+    bool shadows;            // blob shadows under vehicles and scenery
+    float particle_share;    // of the live particles drawn, 0 to 1
 };
 
 // Graphics quality levels 0 (lowest) to 5; the level outlives scene changes.
 class QualitySettings final : public EngineSystem {
 public:
     static constexpr int level_count = 6;
+    static constexpr int default_level = 3;
     explicit QualitySettings(Engine&) {}
 
     static std::span<const QualityLevel> levels();
@@ -50,7 +56,7 @@ public:
     const QualityLevel& current() const { return levels()[static_cast<std::size_t>(level_)]; }
 
 private:
-    int level_ = 3;
+    int level_ = default_level;
 };
 
 }  // namespace qx

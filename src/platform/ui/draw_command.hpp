@@ -44,9 +44,11 @@ struct UiDrawCommand {
     Rect rect;
     glm::vec4 color{1};
     std::string picture;  // quad: a picture from assets/pictures, empty for plain colour
+    float corner_radius = 0;  // quad: pixels; half the height makes a pill, or a circle when square
     std::string text;     // text: UTF-8, laid out inside rect
     float font_size = 0;  // text: pixels
     TextAlignment alignment = TextAlignment::upper_left;
+    bool shrink_to_fit = false;  // text: drawn smaller where it would be wider than rect
     bool clipped = false;  // when set, only the part inside clip shows
     Rect clip;
 };

@@ -8,10 +8,15 @@ void Graphic::describe(Schema<Graphic>& s) {
     s.field("color", &Graphic::color).field("raycast_target", &Graphic::raycast_target);
 }
 
-void Image::describe(Schema<Image>& s) { s.field("picture", &Image::picture); }
+void Image::describe(Schema<Image>& s) {
+    s.field("picture", &Image::picture).field("corner_radius", &Image::corner_radius);
+}
 
 void Text::describe(Schema<Text>& s) {
-    s.field("text", &Text::text).field("font_size", &Text::font_size).field("alignment", &Text::alignment);
+    s.field("text", &Text::text)
+        .field("font_size", &Text::font_size)
+        .field("alignment", &Text::alignment)
+        .field("shrink_to_fit", &Text::shrink_to_fit);
 }
 
 void Graphic::awake() { ensure_rect_transform(game_object()); }

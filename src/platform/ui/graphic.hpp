@@ -33,6 +33,7 @@ protected:
 class Image final : public Graphic {
 public:
     std::string picture;  // a picture of assets/pictures by name; empty: a plain rectangle
+    float corner_radius = 0;  // own units; half the height makes a pill, or a circle when square
 
     static void describe(Schema<Image>& s);
 };
@@ -43,6 +44,9 @@ public:
     std::string text;  // UTF-8, any script
     int font_size = 14;  // canvas units
     TextAlignment alignment = TextAlignment::upper_left;
+    // A text wider than its rectangle (a long word of another language) is drawn smaller
+    // instead of spilling over; off for texts meant to reach past their box.
+    bool shrink_to_fit = true;
 
     static void describe(Schema<Text>& s);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_source.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/lookup.hpp"
@@ -62,13 +63,18 @@ void Selectable::on_disable() {
 
 // ---- Button ----
 
-void Button::describe(Schema<Button>& s) { s.field("on_click", &Button::on_click); }
+void Button::describe(Schema<Button>& s) {
+    s.field("on_click", &Button::on_click).field("press_sound", &Button::press_sound);
+}
 
 float Button::visual_scale() const { return 1 - (1 - dip_scale) * (dip_left_ / dip_seconds); }
 
 void Button::pointer_down(const PointerEvent& e) {
     Selectable::pointer_down(e);
-    if (is_interactable()) dip_left_ = dip_seconds;
+    if (!is_interactable()) return;
+    dip_left_ = dip_seconds;
+    if (!press_sound) return;
+    if (AudioSource* source = game_object().get_component_in_parent<AudioSource>()) source->play_one_shot(press_sound);
 }
 
 void Button::pointer_click(const PointerEvent&) {

@@ -13,6 +13,7 @@
 
 namespace qx {
 
+class AudioClip;
 class Graphic;
 class RectTransform;
 
@@ -76,6 +77,8 @@ private:
 class Button final : public Selectable {
 public:
     UiEvent<> on_click;
+    // Played on every press through the nearest audio source up from the button; none: silent.
+    const AudioClip* press_sound = nullptr;
 
     // The drawing scale of the dip that answers a press: 1 at rest.
     float visual_scale() const;

@@ -15,7 +15,8 @@ void Slider::describe(Schema<Slider>& s) {
         .field("direction", &Slider::direction)
         .field("fill_rect", &Slider::fill_rect)
         .field("handle_rect", &Slider::handle_rect)
-        .field("on_value_changed", &Slider::on_value_changed);
+        .field("on_value_changed", &Slider::on_value_changed)
+        .field("relative_drag", &Slider::relative_drag);
 }
 
 float Slider::clamp_value(float v) const {
@@ -63,23 +64,40 @@ void Slider::on_enable() {
     update_visuals();
 }
 
-void Slider::follow_pointer(glm::vec2 px) {
-    if (!is_interactable()) return;
+bool Slider::pointer_share(glm::vec2 px, float& share) const {
     // The handle travels inside its parent (the slide area); without one, inside the slider.
     RectTransform* area = &rect_transform();
     if (RectTransform* h = handle_rect.get(); h && h->parent_rect()) area = h->parent_rect();
     else if (RectTransform* f = fill_rect.get(); f && f->parent_rect()) area = f->parent_rect();
     glm::vec2 local;
-    if (!area->screen_to_local(px, local)) return;
+    if (!area->screen_to_local(px, local)) return false;
     int axis = direction == SliderDirection::horizontal ? 0 : 1;
     float length = area->size()[axis];
-    if (length <= 0) return;
-    set_normalized_value((local[axis] - area->rect_min()[axis]) / length);
+    if (length <= 0) return false;
+    share = (local[axis] - area->rect_min()[axis]) / length;
+    return true;
+}
+
+void Slider::follow_pointer(glm::vec2 px) {
+    float share = 0;
+    if (!is_interactable() || !pointer_share(px, share)) return;
+    if (!relative_drag) {
+        set_normalized_value(share);
+        return;
+    }
+    const float t = min_ == max_ ? 0 : (drag_start_value_ - min_) / (max_ - min_);
+    set_normalized_value(t + share - drag_start_share_);
 }
 
 void Slider::pointer_down(const PointerEvent& e) {
     Selectable::pointer_down(e);
-    follow_pointer(e.position);
+    if (!relative_drag) follow_pointer(e.position);
+}
+
+void Slider::begin_drag(const PointerEvent& e) {
+    // Counted from where the finger went down, so the threshold a drag needs is not lost.
+    drag_start_value_ = value_;
+    if (!pointer_share(e.press_position, drag_start_share_)) pointer_share(e.position, drag_start_share_);
 }
 
 void Slider::drag(const PointerEvent& e) { follow_pointer(e.position); }

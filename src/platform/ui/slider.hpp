@@ -23,6 +23,9 @@ public:
     Ref<RectTransform> fill_rect;
     Ref<RectTransform> handle_rect;
     UiEvent<float> on_value_changed;
+    // A press leaves the value where it is and a drag moves it by the finger's travel, as one
+    // moves a lever, instead of jumping to the point pressed.
+    bool relative_drag = false;
 
     float value() const { return value_; }
     // Clamps (and rounds for whole numbers); fires on_value_changed when the value changes.
@@ -41,6 +44,7 @@ public:
 
     bool takes_drag() const override { return true; }
     void pointer_down(const PointerEvent& e) override;
+    void begin_drag(const PointerEvent& e) override;
     void drag(const PointerEvent& e) override;
     void on_enable() override;
     static void describe(Schema<Slider>& s);
@@ -49,10 +53,13 @@ private:
     float clamp_value(float v) const;
     void set(float v, bool notify);
     void follow_pointer(glm::vec2 px);
+    // Where px lies along the slide area, 0 at the low end and 1 at the high end.
+    bool pointer_share(glm::vec2 px, float& share) const;
     void update_visuals();
 
     float min_ = 0, max_ = 1, value_ = 0;
     bool whole_ = false;
+    float drag_start_share_ = 0, drag_start_value_ = 0;
 };
 
 }  // namespace qx

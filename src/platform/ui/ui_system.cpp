@@ -188,12 +188,14 @@ void UiSystem::build_draw_list(std::vector<UiDrawCommand>& out) {
         if (auto* image = as_registered<Image>(e.graphic)) {
             cmd.kind = UiDrawCommand::Kind::quad;
             cmd.picture = image->picture;
+            cmd.corner_radius = image->corner_radius * px_per_unit * e.scale;
         } else if (auto* text = as_registered<Text>(e.graphic)) {
             if (text->text.empty()) continue;
             cmd.kind = UiDrawCommand::Kind::text;
             cmd.text = text->text;
             cmd.font_size = static_cast<float>(text->font_size) * px_per_unit * e.scale;
             cmd.alignment = text->alignment;
+            cmd.shrink_to_fit = text->shrink_to_fit;
         } else {
             continue;
         }
@@ -280,8 +282,10 @@ bool ui_click(Engine& engine, std::string_view path, std::string& error) {
     GameObject* go = engine.find(path);
     std::string name = "\"" + std::string(path) + "\"";
     if (!go) return error = "no object " + name, false;
-    Button* button = find_registered<Button>(*go);
-    if (!button) return error = name + " has no Button", false;
+    // A button clicks; an input field takes the focus, as a finger's tap would.
+    Selectable* button = find_registered<Button>(*go);
+    if (!button) button = find_registered<InputField>(*go);
+    if (!button) return error = name + " has no Button or InputField", false;
     if (!go->active_in_hierarchy()) return error = name + " is not active", false;
     UiSystem& ui = engine.system<UiSystem>();
     ui.layout();

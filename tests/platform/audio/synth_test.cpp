@@ -47,7 +47,7 @@ TEST_F(Sounds, EveryRecipeEndsWithoutAClick) {
         const auto& s = clip->samples();
         ASSERT_GT(s.size(), 10u);
         const int p = peak(*clip);
-        if (name == "engine_chuff" || name == "force_field_hum" || name == "missile_fly") {
+        if (name == "engine_chuff" || name == "force_field_hum" || name == "missile_fly" || name == "plane_engine") {
             // A loop wraps round: its last sample leads smoothly into its first.
             EXPECT_LT(std::abs(s.back() - s.front()), p / 4) << name;
         } else {

@@ -1,6 +1,8 @@
 // Buttons: clicks reach bound operations; which element a touch reaches; bindings in scene files.
 #include <functional>
 
+#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "ui_world.hpp"
 
 namespace qx {
@@ -166,6 +168,38 @@ TEST_F(Buttons, PressDipsTheButtonForATenthOfASecondOfRealTime) {
     EXPECT_FLOAT_EQ(b.visual_scale(), 1);
 }
 
+TEST_F(Buttons, APressClicksThroughTheNearestSourceUpFromTheButton) {
+    GameObject& root = canvas();
+    auto* source = root.add_component<AudioSource>();
+    source->play_on_awake = false;
+    Button& silent = button(root, "Silent", {-400, 0});
+    Button& b = button(root, "B", {0, 0});
+    b.press_sound = engine.system<AudioLibrary>().find("click");
+    ASSERT_NE(b.press_sound, nullptr);
+    tap(centre(silent));
+    EXPECT_FALSE(source->is_playing());
+    press(1, centre(b));
+    EXPECT_TRUE(source->is_playing()) << "on the press, before the release";
+    release(1, centre(b));
+    b.interactable = false;
+    source->stop();
+    tap(centre(b));
+    EXPECT_FALSE(source->is_playing());
+}
+
+TEST_F(Buttons, ARoundedPictureKeepsItsRadiusInPixels) {
+    GameObject& root = canvas();
+    root.get_component<Canvas>()->reference_resolution = {960, 540};  // two pixels a unit
+    Button& b = button(root, "Round", {0, 0}, {120, 120});
+    b.get_component<Image>()->corner_radius = 60;
+    std::vector<UiDrawCommand> drawn;
+    ui.layout();
+    ui.build_draw_list(drawn);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].corner_radius, 120);
+    EXPECT_FLOAT_EQ(drawn[0].rect.width, 240);
+}
+
 TEST_F(Buttons, CopiedButtonCallsTheCopiedTarget) {
     GameObject& root = canvas();
     RectTransform& panel = element(root, "Panel", {0, 0}, {400, 400});
@@ -219,7 +253,7 @@ TEST_F(Buttons, ScriptedTapNamesWhatIsWrong) {
         return error;
     };
     EXPECT_EQ(click("Canvas/Stop"), "no object \"Canvas/Stop\"");
-    EXPECT_EQ(click("Game"), "\"Game\" has no Button");
+    EXPECT_EQ(click("Game"), "\"Game\" has no Button or InputField");
     engine.find("Canvas/Play")->set_active(false);
     EXPECT_EQ(click("Canvas/Play"), "\"Canvas/Play\" is not active");
 }

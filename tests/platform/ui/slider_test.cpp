@@ -55,6 +55,25 @@ TEST_F(Sliders, PressAndDragSetTheValueAlongTheTrack) {
     EXPECT_THAT(probe().values, ElementsAre(-5, 5, 10));
 }
 
+TEST_F(Sliders, ALeverSliderMovesByTheFingersTravelFromWhereItIs) {
+    Slider& s = slider(-10, 10, false, SliderDirection::vertical);  // y 340 (top) .. 740
+    s.relative_drag = true;
+    s.set_value_without_notify(0);
+    tap({960, 730});  // near full reverse
+    EXPECT_FLOAT_EQ(s.value(), 0) << "a tap moves nothing";
+    press(1, {960, 700});
+    move(1, {960, 600});  // a quarter of the track up
+    EXPECT_FLOAT_EQ(s.value(), 5);
+    move(1, {960, 100});  // past the top
+    EXPECT_FLOAT_EQ(s.value(), 10);
+    move(1, {960, 650});
+    release(1, {960, 650});
+    EXPECT_FLOAT_EQ(s.value(), 2.5f);
+    press(2, {960, 400});  // the next drag goes on from there
+    move(2, {960, 440});
+    EXPECT_FLOAT_EQ(s.value(), 0.5f);
+}
+
 TEST_F(Sliders, VerticalSliderRunsFromBottomToTop) {
     Slider& s = slider(0, 100, true, SliderDirection::vertical);
     press(1, {960, 340 + 40});  // 40 px below the top end of a 400 px track
