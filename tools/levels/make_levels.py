@@ -192,7 +192,7 @@ class Level:
         if self.robot_targets is not None:
             train["set"] = {
                 "Train:Driver.isTrainBot": True,
-                "Train:Driver.StarterTrain": {"ref": "TrainComplete/Train/Body"},
+                "Train:Driver.StarterTrain": {"ref": "TrainComplete/Train/HeightAdjuster/Body"},
                 "Train:Driver.SmokeParticles": {"ref": "TrainComplete/Train/BotTrain/TrainModel/Body/Chimney/Smoke"},
                 "Train:Driver.TrainBot_Train": {"ref": "TrainComplete/Train/BotTrain/TrainModel/Body"},
                 "Train/BotTrain:TrainBotRelease.lookAtOrtho": {"ref": "CameraRig"},
