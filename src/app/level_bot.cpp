@@ -127,6 +127,7 @@ struct LevelBot::State {
     float seen_at = -1;
 
     Driver* driver = nullptr;
+    Ref<Driver> same_train;  // absent once the scene that held the train is gone
     double next_decision = 0.5;
     int pending_taps = 0;
     double tap_ready = 0;
@@ -343,12 +344,15 @@ private:
 }  // namespace
 
 void LevelBot::step() {
+    // A new scene (the menu's level, a replay): everything seen so far belongs to the old one.
+    if (state_->driver && !state_->same_train) state_ = std::make_unique<State>();
     State& s = *state_;
     const double now = engine_.time().real_since_startup();
     if (!s.driver) {
         GameObject* loco = engine_.find_with_tag(tags::GoodTrain);
         s.driver = loco ? loco->get_component<Driver>() : nullptr;
         if (!s.driver) return;
+        s.same_train = Ref<Driver>(s.driver);
         // The track: every rail but roads, and the switches whose arms the button flips.
         std::unordered_map<const GameObject*, std::pair<int, int>> arm_of;
         for (auto* sw : engine_.find_objects_of_type<AnimatedSwitch2way>()) {

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/content_check.hpp"
 #include "app/level_bot.hpp"
+#include "temp_assets.hpp"
 
 namespace qx {
 namespace {
@@ -86,6 +88,23 @@ TEST(LevelBot, TheResultIsOneLineOfJsonAScriptCanRead) {
     for (const char* key : {"outcome", "how", "time", "stars", "coins", "frames", "errors"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_LE(j["time"].get<double>(), 30.01);
+}
+
+// As a new user: the title's introduction, the menu, level 0 played by the bot to its win, the
+// win screen's menu button, and the menu again, with level 0 won.
+TEST(LevelBot, FollowsTheGameFromTheTitleThroughALevelBackToTheMenu) {
+    testing::TempAssets tmp;
+    tmp.write("user.json", R"([
+        {"at": 1.0, "click": "IntroCanvas/Intro1/Card/Next"}, {"at": 1.5, "click": "IntroCanvas/Intro2/Card/Next"},
+        {"at": 2.0, "click": "IntroCanvas/Intro3/Card/Next"}, {"at": 2.5, "click": "IntroCanvas/Intro4/Card/Next"},
+        {"at": 3.0, "click": "Canvas/Play"}, {"at": 4.5, "click": "Canvas/List/Content/Level00"},
+        {"at": 150.0, "click": "TrainComplete/WinScreen/Panel/Menu"}])");
+    std::string cmd = std::string(QX_BINARY) + " sim --scene PreMenu --bot --seconds 152 --prefs :memory: --script " +
+                      tmp.file("user.json") + " --dump " + tmp.file("dump.json") + " >/dev/null 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+    nlohmann::json dump = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")));
+    EXPECT_EQ(dump["scene"], "Menu");
+    EXPECT_EQ(dump["prefs"]["QuorlexWinScene0"], 1);
 }
 
 }  // namespace
