@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx {
 
@@ -26,6 +27,7 @@ struct SimOptions {
     int screen_w = 1280, screen_h = 720;
     std::string script;
     std::string dump;
+    bool bot = false;  // the level bot drives, after the script's steps of each frame
 };
 
 struct ShotOptions {
@@ -53,6 +55,16 @@ std::optional<std::uint64_t> parse_whole(std::string_view text, std::uint64_t ma
 // Why a file could not be written there, checked before a long run rather than after it; empty
 // when it can be (an existing file that may be written, or a new name in a writable folder).
 std::string cannot_write(const std::string& path);
+
+struct BotOptions;
+
+// Checks the given scenes (none: the whole scene list), writing each problem to err. 0 when
+// there is none, 1 otherwise.
+int run_check(const std::vector<std::string>& scenes, const std::string& assets, std::ostream& out, std::ostream& err);
+
+// Lets the level bot play; the result goes to out as one line of JSON (and to result_file when
+// given). 0 when the level ran, whatever its outcome; 1 when it could not load.
+int run_bot(const BotOptions& options, const std::string& result_file, std::ostream& out, std::ostream& err);
 
 int run_cli(int argc, char** argv);
 
