@@ -74,16 +74,22 @@ bool SceneManager::has_scene(std::string_view name) const {
 
 namespace {
 
-void collect_texts(const Json& j, std::set<std::string>& texts, std::vector<std::string>& prefabs) {
-    if (j.is_string()) {
-        texts.insert(j.get<std::string>());
-    } else if (j.is_object()) {
-        for (const auto& [key, value] : j.items()) {
-            if (key == "prefab" && value.is_string()) prefabs.push_back(value.get<std::string>());
-            collect_texts(value, texts, prefabs);
+// Without recursion: a scene file may nest children as deep as it likes.
+void collect_texts(const Json& document, std::set<std::string>& texts, std::vector<std::string>& prefabs) {
+    std::vector<const Json*> todo{&document};
+    while (!todo.empty()) {
+        const Json& j = *todo.back();
+        todo.pop_back();
+        if (j.is_string()) {
+            texts.insert(j.get<std::string>());
+        } else if (j.is_object()) {
+            for (const auto& [key, value] : j.items()) {
+                if (key == "prefab" && value.is_string()) prefabs.push_back(value.get<std::string>());
+                todo.push_back(&value);
+            }
+        } else if (j.is_array()) {
+            for (const Json& v : j) todo.push_back(&v);
         }
-    } else if (j.is_array()) {
-        for (const Json& v : j) collect_texts(v, texts, prefabs);
     }
 }
 

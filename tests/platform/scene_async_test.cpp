@@ -99,5 +99,39 @@ TEST(AsyncSceneLoads, ABrokenSceneLeavesTheRunningOneAndNothingHalfBuilt) {
     engine.tick(1 / 60.0f);
 }
 
+TEST(AsyncSceneLoads, AChainNestedTwentyThousandDeepIsBuiltOverFrames) {
+    constexpr int depth = 20000;
+    const auto chain = [&](const std::string& leaf) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+        text += leaf;
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    testing::TempAssets assets({"Running", "Deep", "DeepBroken"});
+    assets.write("scenes/Running.json", R"({"objects": [{"name": "Here"}]})");
+    assets.write("scenes/Deep.json", chain(R"({"name": "leaf"})"));
+    assets.write("scenes/DeepBroken.json", chain(R"({"name": "leaf", "scale": 0})"));
+    for (const char* scene : {"Deep", "DeepBroken"}) {
+        Engine engine(options(assets.path()));
+        ASSERT_TRUE(engine.load_scene_now("Running"));
+        std::shared_ptr<SceneLoadOperation> load = engine.load_scene_async(scene);
+        int frames = 0;
+        for (; frames < 400 && !load->is_done(); ++frames) engine.tick(1 / 60.0f);
+        ASSERT_TRUE(load->is_done()) << scene;
+        if (std::string(scene) == "DeepBroken") {
+            EXPECT_THAT(load->error(), ::testing::HasSubstr("n/n/leaf: scale"));
+            EXPECT_EQ(engine.scene_name(), "Running");
+            EXPECT_TRUE(engine.world().staging().transform().children().empty());
+            continue;
+        }
+        EXPECT_EQ(load->error(), "");
+        EXPECT_GT(frames, depth / 200) << "a few hundred objects a frame";
+        int count = 0;
+        engine.visit([&](GameObject&) { return ++count, true; });
+        EXPECT_EQ(count, depth + 1);
+    }
+}
+
 }  // namespace
 }  // namespace qx
