@@ -348,6 +348,20 @@ struct World::Impl : btOverlapFilterCallback {
     btEmptyShape empty;
     btVector3 gravity;
     SlotMap<Body, BodyTag> bodies;
+    // Lists of bodies gone, handed to new ones: a pooled copy switched on and off all the time
+    // makes and ends a body each time.
+    std::vector<std::vector<ColliderId>> spare_lists;
+
+    void take_spare(std::vector<ColliderId>& list) {
+        if (spare_lists.empty()) return;
+        list = std::move(spare_lists.back());
+        spare_lists.pop_back();
+    }
+    void give_spare(std::vector<ColliderId>& list) {
+        if (list.capacity() == 0) return;
+        list.clear();
+        spare_lists.push_back(std::move(list));
+    }
     SlotMap<Collider, ColliderTag> colliders;
     RailNetwork rails;
     std::array<std::uint32_t, 32> masks;  // bit b of masks[a]: layers a and b collide
@@ -942,6 +956,7 @@ BodyId World::create_body(const BodyDesc& desc) {
     body.follow_rails = desc.follow_rails;
     body.capture_distance = desc.rail_capture_distance;
     body.start = btTransform(to_bt(rotation), to_bt(desc.position));
+    for (auto* list : {&body.colliders, &body.children, &body.followers}) impl_->take_spare(*list);
     body.compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &impl_->empty);
     info.m_startWorldTransform = body.start;
@@ -961,6 +976,7 @@ void World::destroy_body(BodyId id) {
     for (ColliderId c : body->colliders) impl_->forget(c);
     impl_->detach(*body);
     for (ColliderId c : body->colliders) impl_->colliders.erase(c);
+    for (auto* list : {&body->colliders, &body->children, &body->followers}) impl_->give_spare(*list);
     impl_->bodies.erase(id);
 }
 
