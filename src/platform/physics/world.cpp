@@ -349,7 +349,8 @@ struct World::Impl : btOverlapFilterCallback {
     btVector3 gravity;
     SlotMap<Body, BodyTag> bodies;
     // Lists of bodies gone, handed to new ones: a pooled copy switched on and off all the time
-    // makes and ends a body each time.
+    // makes and ends a body each time. A few hundred cover the pools; a scene ending keeps no more.
+    static constexpr std::size_t max_spare_lists = 512;
     std::vector<std::vector<ColliderId>> spare_lists;
 
     void take_spare(std::vector<ColliderId>& list) {
@@ -358,7 +359,7 @@ struct World::Impl : btOverlapFilterCallback {
         spare_lists.pop_back();
     }
     void give_spare(std::vector<ColliderId>& list) {
-        if (list.capacity() == 0) return;
+        if (list.capacity() == 0 || spare_lists.size() >= max_spare_lists) return;
         list.clear();
         spare_lists.push_back(std::move(list));
     }
