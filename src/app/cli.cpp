@@ -8,6 +8,8 @@
 #include <iostream>
 #include <memory>
 
+#include "app/content_check.hpp"
+#include "app/level_bot.hpp"
 #include "app/play.hpp"
 #include "app/script.hpp"
 #include "app/shot.hpp"
@@ -57,6 +59,7 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
         return run;
     }
     run.loaded = true;
+    std::unique_ptr<LevelBot> bot = o.bot ? std::make_unique<LevelBot>(engine) : nullptr;
     const double dt = 1.0 / o.fps;
     const long total = o.frames ? *o.frames : std::lround(*o.seconds * o.fps);
     for (; run.frames < total && !engine.app().quit_requested(); ++run.frames) {
@@ -65,6 +68,7 @@ HeadlessRun run_headless(const SimOptions& o, const std::string& command, std::o
             run.code = 1;
             break;
         }
+        if (bot) bot->step();
         engine.tick(static_cast<float>(dt));
     }
     return run;
@@ -130,6 +134,40 @@ int run_shot(const ShotOptions& o, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+int run_check(const std::vector<std::string>& scenes, const std::string& assets, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> problems;
+    if (scenes.empty()) {
+        problems = check_all_scenes(assets);
+    } else {
+        for (const std::string& scene : scenes) {
+            std::vector<std::string> p = check_scene(assets, scene);
+            problems.insert(problems.end(), p.begin(), p.end());
+        }
+    }
+    for (const std::string& p : problems) err << p << "\n";
+    out << "check: " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << "\n";
+    return problems.empty() ? 0 : 1;
+}
+
+int run_bot(const BotOptions& o, const std::string& result_file, std::ostream& out, std::ostream& err) {
+    BotResult r = play_level(o);
+    std::string text = to_json(r).dump();
+    if (!result_file.empty()) {
+        std::ofstream f(result_file);
+        f << text << "\n";
+        if (!f) {
+            err << "quorlex bot: " << result_file << ": cannot be written\n";
+            return 1;
+        }
+    }
+    if (r.outcome == "error") {
+        for (const std::string& e : r.errors) err << "quorlex bot: " << e << "\n";
+        return 1;
+    }
+    out << text << "\n";
+    return 0;
+}
+
 int run_cli(int argc, char** argv) {
     CLI::App app{"Quorlex: a railway action game for children"};
     app.require_subcommand(1);
@@ -144,6 +182,7 @@ int run_cli(int argc, char** argv) {
         cmd->add_option("--screen", screen, "Screen size WxH (default 1280x720)");
         cmd->add_option("--script", o.script, "Input script (JSON list of timed steps)");
         cmd->add_option("--assets", o.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
+        cmd->add_flag("--bot", o.bot, "Let the level bot drive");
     };
 
     SimOptions sim;
@@ -174,8 +213,28 @@ int run_cli(int argc, char** argv) {
     play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");
     play_cmd->add_option("--assets", play.assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
 
+    std::vector<std::string> check_scenes;
+    std::string check_assets;
+    CLI::App* check_cmd = app.add_subcommand("check", "Check scenes for the content the game needs");
+    check_cmd->add_option("--scene", check_scenes, "A scene to check (default: every scene of the scene list)");
+    check_cmd->add_option("--assets", check_assets, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
+
+    BotOptions bot;
+    std::string bot_result;
+    CLI::App* bot_cmd = app.add_subcommand("bot", "Let the level bot play a level headless");
+    bot_cmd->add_option("--scene", bot.scene, "Level scene to play")->required();
+    bot_cmd->add_option("--difficulty", bot.difficulty, "Difficulty level 0 to 4 (default 0)")->check(CLI::Range(0, 4));
+    bot_cmd->add_option("--seed", bot.seed, "Seed of the random generator (default 1)");
+    bot_cmd->add_option("--limit", bot.limit, "Seconds of game time to win in (default 900)")->check(CLI::PositiveNumber);
+    bot_cmd->add_option("--fps", bot.fps, "Frames per second (default 30)")->check(CLI::Range(1.0, 1000.0));
+    bot_cmd->add_option("--assets", bot.assets_dir, "Assets folder (default: the game's own)")->check(CLI::ExistingDirectory);
+    bot_cmd->add_option("--result", bot_result, "Also write the result as JSON to this file");
+    bot_cmd->add_option("--dump", bot.dump, "Write the final state as JSON to this file");
+    bool bot_trace = false;
+    bot_cmd->add_flag("--trace", bot_trace, "Write each decision of the bot to standard error");
+
     if (argc > 1 && argv[1][0] != '-' && !app.get_subcommand_ptr(argv[1])) {
-        std::cerr << "quorlex: unknown command \"" << argv[1] << "\" (expected play, sim or shot; see --help)\n";
+        std::cerr << "quorlex: unknown command \"" << argv[1] << "\" (expected play, sim, shot, check or bot; see --help)\n";
         return 2;
     }
     try {
@@ -206,6 +265,11 @@ int run_cli(int argc, char** argv) {
             return 2;
         }
         return run_shot(shot, std::cout, std::cerr);
+    }
+    if (check_cmd->parsed()) return run_check(check_scenes, check_assets, std::cout, std::cerr);
+    if (bot_cmd->parsed()) {
+        if (bot_trace) bot.trace = &std::cerr;
+        return run_bot(bot, bot_result, std::cout, std::cerr);
     }
     if (play_cmd->parsed()) {
         if (!screen_size("play", "--window", play_window, play.window_w, play.window_h)) return 2;

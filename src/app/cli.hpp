@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qx {
 
@@ -19,6 +20,7 @@ struct SimOptions {
     int screen_w = 1280, screen_h = 720;
     std::string script;
     std::string dump;
+    bool bot = false;  // the level bot drives, after the script's steps of each frame
 };
 
 struct ShotOptions {
@@ -36,6 +38,16 @@ int run_shot(const ShotOptions& options, std::ostream& out, std::ostream& err);
 
 // Parses "WxH" ("1280x720"); false for anything else.
 bool parse_screen_size(const std::string& text, int& w, int& h);
+
+struct BotOptions;
+
+// Checks the given scenes (none: the whole scene list), writing each problem to err. 0 when
+// there is none, 1 otherwise.
+int run_check(const std::vector<std::string>& scenes, const std::string& assets, std::ostream& out, std::ostream& err);
+
+// Lets the level bot play; the result goes to out as one line of JSON (and to result_file when
+// given). 0 when the level ran, whatever its outcome; 1 when it could not load.
+int run_bot(const BotOptions& options, const std::string& result_file, std::ostream& out, std::ostream& err);
 
 int run_cli(int argc, char** argv);
 

@@ -75,6 +75,8 @@ void StarContact::update() {
 void StarContact::on_trigger_enter(Collider& other) {
     const Rigidbody* body = other.attached_rigidbody();
     if (!body || !(body->compare_tag(tags::GoodTrain) || body->compare_tag(tags::Trailer))) return;
+    // A copy placed just ahead of the running train can be touched before its first frame.
+    if (!DriverScript) start();
     if (Lift || DriverScript->trainspeed == 0) return;
     // Marked first, so a pickup never counts twice even if a later step fails.
     Lift = true;

@@ -111,6 +111,15 @@ TEST_F(Pickup, APlainPickupGivesAStarCoinsAWagonAndAFreshPickup) {
     EXPECT_EQ(errors(), 0u);
 }
 
+TEST_F(Pickup, ACopyTouchedBeforeItsFirstFrameStillCounts) {
+    frames(2);
+    StarContact& fresh = make_pickup();
+    take(fresh, *train.loco);  // no frame since it was made: its start has not run
+    EXPECT_TRUE(fresh.Lift);
+    EXPECT_EQ(tally->StarsQuantity, 1);
+    EXPECT_EQ(errors(), 0u) << engine.log().lines().back().text;
+}
+
 TEST_F(Pickup, IsTakenOnceEvenByTwoBodiesInOneStep) {
     frames(2);
     take(*pickup, *train.loco);

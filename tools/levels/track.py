@@ -69,6 +69,7 @@ class Layout:
         self.name = name
         self.pieces = []
         self._count = {}
+        self.runs = []  # (prefix, start pose, radius, angle or length): plain track, to place things on
 
     def _name(self, base):
         n = self._count.get(base, 0)
@@ -79,11 +80,32 @@ class Layout:
         self.pieces.append(obj)
         return obj
 
+    def piece(self, name):
+        return next(p for p in self.pieces if p["name"] == name)
+
     def turtle(self, pose, prefix="Track"):
         return Turtle(self, pose, prefix)
 
     def objects(self):
         return {"name": self.name, "children": self.pieces}
+
+    def along(self, spacing, margin=0.0, prefix=None):
+        """Poses every `spacing` metres along the plain track (laid by turtles of that prefix, or
+        all), `margin` metres clear of each piece's ends (switches and joints)."""
+        out = []
+        for laid_by, start, radius, amount in self.runs:
+            if prefix is not None and laid_by != prefix:
+                continue
+            length = abs(math.radians(amount)) * radius if radius else amount
+            d = margin
+            while d <= length - margin + 1e-6:
+                if radius:
+                    a = math.copysign(math.degrees(d / radius), amount)
+                    out.append(start.after_arc(radius, a))
+                else:
+                    out.append(start.moved(d))
+                d += spacing
+        return out
 
 
 class Turtle:
@@ -98,12 +120,14 @@ class Turtle:
     def straight(self, length):
         if length > 1e-6:
             self._track({":Rail.length": _r(length)})
+            self.layout.runs.append((self.prefix, self.pose, 0.0, length))
             self.pose = self.pose.moved(length)
         return self
 
     def arc(self, radius, angle):
         """Turns right for a positive angle, left for a negative one."""
         self._track({":Rail.length": 0, ":Rail.radius": _r(radius), ":Rail.angle": _r(angle)})
+        self.layout.runs.append((self.prefix, self.pose, radius, angle))
         self.pose = self.pose.after_arc(radius, angle)
         return self
 

@@ -1,0 +1,762 @@
+#!/usr/bin/env python3
+"""Writes the level scenes assets/scenes/Scene0.json .. Scene20.json.
+
+Each level is a function below that lays its track with the turtle of track.py and places its
+hazards; `Level` adds what every level holds (ground, sky and light, the player's train, the
+tally, pickups and spawn points, scenery). Run it after changing a level or a shared prefab:
+
+    tools/levels/make_levels.py            # every level
+    tools/levels/make_levels.py Scene3     # one
+"""
+import json
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from track import Layout, Pose  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+ASSETS = os.path.join(ROOT, "assets")
+
+
+def have_prefab(name):
+    return os.path.exists(os.path.join(ASSETS, "prefabs", name + ".json"))
+
+
+def prefab_has_tag(name, tag):
+    with open(os.path.join(ASSETS, "prefabs", name + ".json")) as f:
+        return f'"tag": "{tag}"' in f.read().replace('":"', '": "')
+
+
+def box(name, position, scale, color, rotation=None, layer=None, collider=False, mesh="box"):
+    o = {"name": name, "position": [round(v, 3) for v in position], "scale": scale,
+         "components": [{"type": "MeshRenderer", "mesh": mesh,
+                         "material": {"shader": "Toon/Basic", "color": color}}]}
+    if rotation is not None:
+        o["rotation"] = rotation
+    if layer:
+        o["layer"] = layer
+    if collider:
+        o["components"].insert(0, {"type": "BoxCollider"})
+    return o
+
+
+THEMES = {
+    "meadow": dict(sky=("#4FA3E0", "#CDEBFF"), ambient=[0.55, 0.56, 0.62], ground="#7BC950",
+                   sun=("#FFF4E0", 1.0, [50, -30, 0])),
+    "farm": dict(sky=("#5DADE2", "#FDEBD0"), ambient=[0.58, 0.56, 0.55], ground="#A9C25D",
+                 sun=("#FFF1D6", 1.0, [45, 20, 0])),
+    "valley": dict(sky=("#3D8FD1", "#D6EEFF"), ambient=[0.5, 0.55, 0.6], ground="#6DBE45",
+                   sun=("#FFFFFF", 1.0, [55, -60, 0])),
+    "village": dict(sky=("#6CB4EE", "#FFF3E0"), ambient=[0.6, 0.58, 0.56], ground="#8CCB5E",
+                    sun=("#FFF0D0", 1.0, [48, 30, 0])),
+    "dusk": dict(sky=("#3A4E8C", "#F6B38E"), ambient=[0.5, 0.45, 0.5], ground="#6E9F4A",
+                 sun=("#FFC58A", 0.9, [25, -70, 0])),
+    "river": dict(sky=("#4A90D9", "#D0E8FF"), ambient=[0.52, 0.56, 0.62], ground="#76B852",
+                  sun=("#FFF6E5", 1.0, [52, 10, 0])),
+    "hill": dict(sky=("#5B9BD5", "#E3F1FF"), ambient=[0.55, 0.55, 0.6], ground="#88B04B",
+                 sun=("#FFF2DC", 1.0, [42, -40, 0])),
+    "desert": dict(sky=("#4FA3E0", "#FCE8C8"), ambient=[0.62, 0.58, 0.52], ground="#D9B36C",
+                   sun=("#FFE9C0", 1.1, [60, 15, 0])),
+    "snow": dict(sky=("#8FB8DE", "#F4F8FC"), ambient=[0.66, 0.68, 0.72], ground="#EEF3F7",
+                 sun=("#FFFFFF", 0.95, [35, -20, 0])),
+    "night": dict(sky=("#0B1A3A", "#3B4A7A"), ambient=[0.32, 0.34, 0.45], ground="#3F6B3A",
+                  sun=("#BFD0FF", 0.7, [60, 40, 0])),
+    "canyon": dict(sky=("#5FA8E8", "#FADBB5"), ambient=[0.6, 0.54, 0.5], ground="#C97B4A",
+                   sun=("#FFE3C0", 1.05, [40, 70, 0])),
+    "fortress": dict(sky=("#586E8C", "#D9D4C7"), ambient=[0.5, 0.5, 0.52], ground="#7E8F5A",
+                     sun=("#FFF0E0", 0.95, [45, -10, 0])),
+    "party": dict(sky=("#7A5CFA", "#FFD1F0"), ambient=[0.62, 0.56, 0.66], ground="#9BDB6B",
+                  sun=("#FFF4F8", 1.0, [50, 0, 0])),
+}
+
+LAYERS = ["Terrain", "Engines", "Trains", "Road", "Sensors"]
+COLLISIONS = [["Road", "Engines", False], ["Road", "Trains", False], ["Sensors", "Trains", False],
+              ["Sensors", "Road", False], ["Sensors", "Default", False], ["Sensors", "Terrain", False],
+              ["Sensors", "Sensors", False]]
+
+
+class Level:
+    def __init__(self, name, theme, size=(220, 220), centre=(0, 0), seed=None, pickups=1):
+        self.name = name
+        self.theme = THEMES[theme]
+        self.size = size
+        self.centre = centre
+        self.layout = Layout()
+        self.objects = []
+        self.scenery = []
+        self.spawn_poses = []
+        self.keep_clear = []  # (x, z, radius): no scenery here
+        self.random = random.Random(seed if seed is not None else name)
+        self.train = None
+        self.pickups_at_once = pickups
+        self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
+        self.obstacles = []        # what the robot walks round
+
+    # ---- what a level places ----
+    def start(self, pose):
+        """The player's train, its locomotive at pose and its wagons on the 20 m behind."""
+        self.train = {"prefab": "player_train", "name": "TrainComplete", "position": pose.position(),
+                      "rotation": pose.rotation()}
+        return self.train
+
+    def spawn_points(self, poses):
+        self.spawn_poses.extend(poses)
+
+    def player_track(self, spacing=22, margin=4):
+        """Poses along the player's own track: not the enemies' lines."""
+        return self.layout.along(spacing, margin, prefix="Track")
+
+    def add(self, obj):
+        self.objects.append(obj)
+        return obj
+
+    def robot(self, posts):
+        """A robot level: the train turns into the walking robot, whose gun aims at these enemy
+        posts (x, z) off the track."""
+        self.robot_targets = []
+        for i, (x, z) in enumerate(posts):
+            name = f"EnemyPost{i}"
+            self.obstacles.append({"name": name, "tag": "WeaponsTargetBad", "position": [x, 0, z],
+                                   "components": [{"type": "BoxCollider", "center": [0, 2, 0], "size": [2, 4, 2]}],
+                                   "children": [
+                                       {"name": "Post", "position": [0, 1.6, 0], "scale": [1.6, 3.2, 1.6],
+                                        "components": [{"type": "MeshRenderer", "mesh": "cylinder",
+                                                        "material": "enemy_body", "cast_shadow": True}]},
+                                       box("Band", [0, 2.6, 0], [1.7, 0.35, 1.7], "#EF233C", mesh="cylinder"),
+                                       box("Knob", [0, 3.6, 0], [1.3, 1.3, 1.3], "#F1F1F1", mesh="sphere")]})
+            self.robot_targets.append({"ref": f"Obstacles/{name}"})
+            self.clear(x, z, 5)
+
+    def obstacle(self, obj):
+        """Scenery the robot walks round."""
+        obj.setdefault("components", []).append({"type": "BoxCollider"})
+        self.obstacles.append(obj)
+
+    def clear(self, x, z, radius):
+        self.keep_clear.append((x, z, radius))
+
+    def trees(self, count, kinds=("tree",), area=None):
+        cx, cz = self.centre
+        w, d = area or (self.size[0] - 16, self.size[1] - 16)
+        track = self.layout.along(4.0)
+        placed = 0
+        tries = 0
+        while placed < count and tries < count * 60:
+            tries += 1
+            x = cx + self.random.uniform(-w / 2, w / 2)
+            z = cz + self.random.uniform(-d / 2, d / 2)
+            if any((p.x - x) ** 2 + (p.z - z) ** 2 < 7.5 ** 2 for p in track):
+                continue
+            if any((x - a) ** 2 + (z - b) ** 2 < r * r for a, b, r in self.keep_clear):
+                continue
+            kind = kinds[placed % len(kinds)]
+            self.scenery.append({"prefab": kind, "name": f"Tree{placed}", "position": [round(x, 2), 0, round(z, 2)],
+                                 "rotation": [0, round(self.random.uniform(0, 360), 1), 0]})
+            placed += 1
+
+    # ---- the scene ----
+    def scene(self):
+        th = self.theme
+        sx, sz = self.size
+        cx, cz = self.centre
+        layers = list(LAYERS)
+        collisions = [list(c) for c in COLLISIONS]
+        if have_prefab("level_tally"):
+            layers.append("ForceField")
+            collisions += [["ForceField", other, False] for other in
+                           ("Engines", "Trains", "Terrain", "Road", "Sensors", "ForceField")]
+        if have_prefab("bullet_enemy"):
+            layers.append("Bullets")
+            collisions += [["Bullets", "Bullets", False], ["Bullets", "Road", False], ["Bullets", "Sensors", False]]
+        settings = {"sky_top": th["sky"][0], "sky_horizon": th["sky"][1], "ambient": th["ambient"],
+                    "layers": layers, "collisions": collisions}
+        if self.robot_targets is not None:
+            settings["navigation"] = {"agent_radius": 0.9, "agent_height": 3.5, "agent_max_climb": 0.4,
+                                      "cell_size": 0.6}
+        objs = [
+            {"name": "Terrain", "layer": "Terrain", "position": [cx, -0.5, cz], "scale": [sx, 1, sz],
+             "components": [{"type": "BoxCollider"}] +
+                           ([{"type": "NavMeshSource"}] if self.robot_targets is not None else []) + [
+                            {"type": "MeshRenderer", "mesh": "box",
+                             "material": {"shader": "Toon/Basic", "color": th["ground"]}},
+                            {"type": "TerrainCollision"}]},
+            {"name": "Sun", "rotation": th["sun"][2],
+             "components": [{"type": "Light", "color": th["sun"][0], "intensity": round(th["sun"][1] * 0.62, 3)}]},
+        ]
+        objs += self.camera()
+        objs.append(self.layout.objects())
+        train = dict(self.train)
+        if self.robot_targets is not None:
+            train["set"] = {
+                "Train:Driver.isTrainBot": True,
+                "Train:Driver.StarterTrain": {"ref": "TrainComplete/Train/HeightAdjuster/Body"},
+                "Train:Driver.SmokeParticles": {"ref": "TrainComplete/Train/BotTrain/TrainModel/Body/Chimney/Smoke"},
+                "Train:Driver.TrainBot_Train": {"ref": "TrainComplete/Train/BotTrain/TrainModel/Body"},
+                "Train/BotTrain:TrainBotRelease.lookAtOrtho": {"ref": "CameraRig"},
+                "Train/BotTrain/TrainBott/Body/Gun:AimGun.Targets": self.robot_targets,
+                "Train/BotTrain/TrainBott/Body/Gun:AimGun.TargetsGO": self.robot_targets}
+        objs.append(train)
+        objs += self.pickups(train)
+        if not prefab_has_tag("player_train", "BulletPoolerObject"):
+            # The level's pool of bullets and flashes, until the train brings its own.
+            objs.append({"name": "BulletPooler", "tag": "BulletPoolerObject", "components": [{"type": "ObjectPooler"}]})
+        objs += self.objects
+        if self.obstacles:
+            objs.append({"name": "Obstacles", "components": [{"type": "NavMeshSource", "walkable": False}],
+                         "children": self.obstacles})
+        if self.scenery:
+            objs.append({"name": "Scenery", "children": self.scenery})
+        objs.append({"name": "Fallout", "prefab": "fallout_volume", "position": [cx, -20, cz],
+                     "set": {":BoxCollider.size": [600, 10, 600]}})
+        return {"settings": settings, "objects": objs}
+
+    def camera(self):
+        if self.robot_targets is not None:
+            return [{"prefab": "robot_camera_rig", "name": "CameraRig",
+                     "set": {":LookAtOrtho.target": {"ref": "TrainComplete/Train"},
+                             "MainCamera:LookAtZoom.target": {"ref": "TrainComplete/CenterMarker"}}}]
+        if have_prefab("camera_rig"):
+            return [{"prefab": "camera_rig", "name": "CameraRig",
+                     "set": {"MainCamera:CarSmoothFollow.target": {"ref": "TrainComplete/Train"},
+                             "MainCamera:CarSmoothFollow.parentBody": {"ref": "TrainComplete/Train"}}}]
+        cx, cz = self.centre
+        span = max(self.size)
+        return [{"name": "MainCamera", "tag": "MainCamera", "position": [cx, span * 0.42, cz - span * 0.42],
+                 "rotation": [45, 0, 0], "components": [{"type": "Camera", "field_of_view": 50, "far_clip": 800}]}]
+
+    def pickups(self, train):
+        if not have_prefab("level_tally"):
+            return []
+        train.setdefault("set", {})
+        # A quantity q places q / 2 + 1 pickups at the start; each one taken brings the next.
+        train["set"]["Instantiator:instantiation1.quantity"] = 2 * (self.pickups_at_once - 1)
+        train["set"]["Instantiator:instantiation1.Stars"] = [
+            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/StarPickup"},
+            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/TankerPickup"},
+            {"ref": "PickupTemplates/ForceFieldPickup"}]
+        points = [{"prefab": "spawn_point", "name": f"Point{i}", "position": p.position(), "rotation": p.rotation(),
+                   "set": {":InstantiationPoint.instantiator": {"ref": "TrainComplete/Instantiator"}}}
+                  for i, p in enumerate(self.spawn_poses)]
+        return [
+            {"prefab": "level_tally", "name": "LevelTally",
+             "set": {"ForceFieldBasicMultiple01_Mobile:ForceField.driver": {"ref": "TrainComplete/Train"}}},
+            {"name": "PickupTemplates", "active": False, "children": [
+                {"prefab": "star_pickup", "name": "StarPickup"},
+                {"prefab": "tanker_pickup", "name": "TankerPickup"},
+                {"prefab": "forcefield_pickup", "name": "ForceFieldPickup",
+                 "set": {":StarContact.ff": {"ref": "LevelTally/ForceFieldBasicMultiple01_Mobile"}}}]},
+            {"name": "SpawnPoints", "children": points},
+        ]
+
+
+# ---- building blocks ----
+
+def oval(t, straight, radius, turn=-1):
+    """A closed oval from t's pose: straight, half circle, straight, half circle (left turns by
+    default)."""
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    t.straight(straight).arc(radius, 180 * turn).straight(straight).arc(radius, 180 * turn)
+    t.expect(start, "the oval")
+    return t
+
+
+def siding(t, length, name=None):
+    """Track of length with a buffer stop 3 m before its end."""
+    t.straight(length - 3).buffer_stop(name).straight(3)
+    return t
+
+
+def switch_box(obj, center, size):
+    obj.setdefault("set", {})
+    obj["set"][":BoxCollider.center"] = center
+    obj["set"][":BoxCollider.size"] = size
+
+
+def guard3(level, pose, switch_path, name):
+    """A skull guard that sets a three-way switch straight for a train arriving over it."""
+    level.add({"prefab": "skull_guard", "name": name, "position": pose.position(), "rotation": pose.rotation(),
+               "set": {":SkullDeath.ParentSwitch": {"ref": switch_path}, ":SkullDeath.threewayswitch": True}})
+
+
+def house(name, x, z, heading, wall, roof):
+    return {"name": name, "position": [x, 0, z], "rotation": [0, heading, 0], "children": [
+        box("Walls", [0, 1.6, 0], [6, 3.2, 5], wall),
+        box("Roof", [0, 3.9, 0], [6.6, 1.4, 5.6], roof),
+        box("Door", [0, 1.0, 2.52], [1.2, 2.0, 0.1], "#6B4226"),
+    ]}
+
+
+def loop(lv, x0, z0, w, h, r, switches=None, prefix="Track"):
+    """A rounded rectangle of track, w by h, from its south-west corner (x0, z0) round to the
+    left: east along the south side, then north, west and south. switches maps a side (0 south,
+    1 east, 2 north, 3 west) to a list of (offset along the side, kind, name, left, right), kind
+    "switch3" or "switch2"; left and right are what leaves on each side: a spur length (a
+    buffer stop at its end), -length for an open end, or None. Left is inside the loop.
+    Returns the poses where the sides start."""
+    switches = switches or {}
+    t = lv.layout.turtle(Pose(x0 + r, z0, 90), prefix)
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    corners = []
+    for side, length in enumerate((w - 2 * r, h - 2 * r, w - 2 * r, h - 2 * r)):
+        corners.append(Pose(t.pose.x, t.pose.z, t.pose.heading))
+        done = 0.0
+        for offset, kind, name, left, right in sorted(switches.get(side, [])):
+            t.straight(offset - done)
+            if kind == "switch3":
+                a, straight, b = t.switch3(name)
+                for arm, spur, turn in ((a, left, 35), (b, right, -35)):
+                    if spur is None:
+                        continue
+                    arm.arc(25, turn)
+                    if spur > 0:
+                        siding(arm, spur, name + ("StopLeft" if turn > 0 else "StopRight"))
+                    else:
+                        arm.straight(-spur)
+                longest = max(abs(left or 0), abs(right or 0))
+                switch_box(lv.layout.piece(name), [0, 1, (29 + longest) / 2], [26, 3, 29 + longest + 2])
+                guard3(lv, straight.pose.moved(6).reversed(), f"Tracks/{name}", name + "Guard")
+                t = straight
+                done = offset + 10
+            else:
+                main, branch = t.switch2(name, mirror=right is not None)
+                spur = right if right is not None else left
+                side_sign = 1 if right is not None else -1
+                branch.arc(30, -30 * side_sign)
+                if spur > 0:
+                    siding(branch, spur, name + "Stop")
+                else:
+                    branch.straight(-spur)
+                switch_box(lv.layout.piece(name), [5 * side_sign, 1, (30 + abs(spur)) / 2],
+                           [12, 3, 30 + abs(spur) + 2])
+                t = main
+                done = offset + 10
+        t.straight(length - done).arc(r, -90)
+    t.expect(start, "the loop")
+    return corners
+
+
+def road_circle(lv, name, cx, cz, r, cars=(), car_speed=3):
+    """A round road through (cx - r, cz) .. (cx + r, cz), with road cars at the given angles."""
+    lv.add({"name": name, "position": [cx - r, 0, cz],
+            "components": [{"type": "Rail", "radius": r, "angle": 360, "height": 0.3, "visual": "road"}]})
+    start = Pose(cx - r, cz, 0)
+    for i, a in enumerate(cars):
+        p = start.after_arc(r, a)
+        lv.add({"prefab": "road_car", "name": f"{name}Car{i}", "position": p.position(), "rotation": p.rotation(),
+                "set": {":DriverDeathTrain.trainspeed": car_speed}})
+
+
+def crossing(lv, name, x, z, track_heading, wait_side):
+    """Crossing signs and the wait zone where a road meets the line; wait_side is +1 or -1
+    across the line."""
+    lv.add({"prefab": "crossing", "name": name, "position": [x, 0, z], "rotation": [0, track_heading, 0],
+            "set": {"WaitZone:Transform.position": [7 * wait_side, 0, 0]}})
+
+
+def enemy_line(lv, name, x, z, heading, length, train_at, train_heading=None):
+    """A straight line for an enemy train with a buffer stop 3 m from each end, where it turns
+    back; the train stands train_at metres along it."""
+    start = Pose(x, z, heading)
+    lv.layout.turtle(start, prefix=name).straight(length)
+    lv.layout.turtle(start.moved(3).reversed()).buffer_stop(name + "StopA")
+    lv.layout.turtle(start.moved(length - 3)).buffer_stop(name + "StopB")
+    at = start.moved(train_at)
+    if train_heading is not None:
+        at = Pose(at.x, at.z, train_heading)
+    lv.add({"prefab": "enemy_train", "name": name + "Train", "position": at.position(), "rotation": at.rotation()})
+    return start
+
+
+def enemy_loop(lv, name, x0, z0, w, h, r, train_side=0, train_at=20):
+    """An enemy train on its own rounded loop, crossing the player's track where they meet."""
+    corners = loop(lv, x0, z0, w, h, r, prefix=name)
+    at = corners[train_side].moved(train_at)
+    lv.add({"prefab": "enemy_train", "name": name + "Train", "position": at.position(), "rotation": at.rotation()})
+
+
+def bridge(lv, name, pose):
+    """A lifting bridge over the line at pose; it opens for a train below."""
+    lv.add({"prefab": "lifting_bridge", "name": name, "position": pose.position(), "rotation": pose.rotation()})
+    lv.clear(pose.x, pose.z, 10)
+
+
+def water(lv, name, x, z, sx, sz):
+    lv.add(box(name, [x, 0.02, z], [sx, 0.05, sz], "#3FA7D6"))
+
+
+def hill(lv, name, x, z, sx, h, sz, color="#5FA83A"):
+    lv.add(box(name, [x, h / 2, z], [sx, h, sz], color))
+    lv.clear(x, z, max(sx, sz) * 0.75)
+
+
+def lamps(lv, poses, colour_from="#1A1A2E", colour_to="#FFD166", duration=0.9):
+    """Lamp posts whose lights flash between two colours."""
+    kids = []
+    for i, p in enumerate(poses):
+        kids.append({"name": f"Lamp{i}", "position": p.position(), "children": [
+            box("Post", [0, 2, 0], [0.25, 4, 0.25], "#3D405B", mesh="cylinder"),
+            {**box("Light", [0, 4.3, 0], [0.9, 0.9, 0.9], colour_to, mesh="sphere"),
+             "components": [{"type": "MeshRenderer", "mesh": "sphere",
+                             "material": {"shader": "Toon/Basic", "color": colour_to}},
+                            {"type": "FlashingColor", "colorStart": colour_from, "colorEnd": colour_to,
+                             "duration": duration}]}]})
+    lv.add({"name": "Lamps", "children": kids})
+
+
+def beside(poses, across):
+    return [p.moved(0, across) for p in poses]
+
+
+# ---- the levels ----
+
+def scene0():
+    lv = Level("Scene0", "meadow")
+    t = lv.layout.turtle(Pose(-60, -35, 90))
+    oval(t, 120, 35)
+    lv.start(Pose(-30, -35, 90))
+    lv.spawn_points(lv.player_track(22, 4))
+    lv.clear(0, 0, 20)
+    lv.add({"name": "Pond", "children": [box("Water", [0, 0.02, 0], [26, 0.05, 16], "#4FB3E8")]})
+    lv.trees(40)
+    return lv
+
+
+def scene1():
+    lv = Level("Scene1", "farm")
+    t = lv.layout.turtle(Pose(-60, -35, 90))
+    t.straight(120).arc(35, -180).straight(40)
+    main, branch = t.switch2("FarmSwitch", mirror=True)
+    main.straight(70).arc(35, -180)
+    main.expect(Pose(-60, -35, 90))
+    branch.arc(30, -30)
+    siding(branch, 40, "SidingStop")
+    # The switch box covers the siding, so a train in it holds the switch.
+    switch_box(lv.layout.piece("FarmSwitch"), [6, 1, 28], [12, 3, 58])
+    lv.start(Pose(-30, -35, 90))
+    lv.spawn_points(lv.player_track(24, 4))
+    lv.add({"name": "Farm", "children": [
+        house("Barn", -10, 70, 0, "#B03A2E", "#5D4037"),
+        house("FarmHouse", 25, 72, 180, "#F5E6CA", "#8D3B2B"),
+        box("Field", [-20, 0.02, 0], [60, 0.05, 30], "#C9B458"),
+    ]})
+    lv.clear(-10, 70, 8)
+    lv.clear(25, 72, 8)
+    lv.clear(-20, 0, 32)
+    lv.trees(30)
+    return lv
+
+
+def scene2():
+    lv = Level("Scene2", "valley", size=(220, 200), centre=(0, 0))
+    t = lv.layout.turtle(Pose(-60, -40, 90))
+    t.straight(120).arc(35, -180).straight(30)
+    left, straight, right = t.switch3("ValleySwitch")
+    straight.straight(80).arc(35, -180)
+    straight.expect(Pose(-60, -40, 90))
+    # The left valley: a spur inside the loop with a buffer stop.
+    left.arc(25, 35)
+    siding(left, 30, "ValleyStop")
+    # The right valley runs out over the table's north edge: an open end.
+    right.arc(30, 55).straight(45)
+    edge = right.pose.z
+    switch_box(lv.layout.piece("ValleySwitch"), [0, 1, 20], [30, 3, 44])
+    guard3(lv, Pose(-10, 30, 90), "Tracks/ValleySwitch", "ValleyGuard")
+    lv.size = (220, (edge - 3) - (-100))
+    lv.centre = (0, ((edge - 3) + (-100)) / 2)
+    lv.start(Pose(-30, -40, 90))
+    lv.spawn_points(lv.player_track(24, 4))
+    lv.add({"name": "Hills", "children": [
+        box("HillWest", [-80, 2, 60], [30, 4, 24], "#5FA83A"), box("HillEast", [85, 3, 55], [26, 6, 30], "#5FA83A"),
+        box("HillSouth", [10, 2.5, -85], [40, 5, 16], "#5FA83A")]})
+    for x, z, r in ((-80, 60, 18), (85, 55, 19), (10, -85, 22)):
+        lv.clear(x, z, r)
+    lv.trees(34)
+    return lv
+
+
+def scene3():
+    lv = Level("Scene3", "village")
+    t = lv.layout.turtle(Pose(-60, -35, 90))
+    oval(t, 120, 35)
+    lv.start(Pose(30, 35, 270))  # the road is more than 10 s ahead
+    road_circle(lv, "Road", 0, -35, 22, cars=(20, 200))
+    crossing(lv, "CrossingWest", -22, -35, 90, -1)
+    crossing(lv, "CrossingEast", 22, -35, 90, -1)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 30 or p.z > 0)
+    houses = [(-30, 5, 0), (-5, 8, 90), (20, 5, 180), (-50, -75, 0), (30, -75, 0), (60, 70, 180), (-60, 70, 180)]
+    colours = [("#F4D35E", "#C0392B"), ("#EE964B", "#6D4C41"), ("#F5F5F5", "#2E86C1"), ("#F95738", "#5D4037")]
+    lv.add({"name": "Village", "children": [
+        house(f"House{i}", x, z, h, *colours[i % len(colours)]) for i, (x, z, h) in enumerate(houses)]})
+    for x, z, _ in houses:
+        lv.clear(x, z, 7)
+    lv.clear(0, -35, 30)
+    lv.trees(26)
+    return lv
+
+
+def scene4():
+    lv = Level("Scene4", "dusk")
+    t = lv.layout.turtle(Pose(-60, -35, 90))
+    t.straight(120).arc(35, -180).straight(20)
+    left, straight, right = t.switch3("SpurSwitch")
+    straight.straight(90).arc(35, -180)
+    straight.expect(Pose(-60, -35, 90))
+    left.arc(25, 35)
+    siding(left, 26, "SpurStopLeft")
+    right.arc(25, -35)
+    siding(right, 26, "SpurStopRight")
+    switch_box(lv.layout.piece("SpurSwitch"), [0, 1, 22], [34, 3, 46])
+    guard3(lv, Pose(20, 35, 90), "Tracks/SpurSwitch", "SpurGuard")
+    # The enemy's line: straight across both sides of the loop, a buffer stop at each end where
+    # the enemy train turns back.
+    lv.layout.turtle(Pose(-15, -95, 0), prefix="EnemyTrack").straight(165)
+    lv.layout.turtle(Pose(-15, -92, 180)).buffer_stop("EnemyStopSouth")
+    lv.layout.turtle(Pose(-15, 67, 0)).buffer_stop("EnemyStopNorth")
+    lv.add({"prefab": "enemy_train", "name": "EnemyTrain", "position": [-15, 0, 40], "rotation": [0, 0, 0]})
+    lv.start(Pose(-45, -35, 90))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 15) > 10)
+    lv.trees(36)
+    return lv
+
+
+def scene5():
+    lv = Level("Scene5", "river")
+    corners = loop(lv, -90, -60, 180, 120, 30, {2: [(40, "switch3", "RiverSwitch", 24, None)]})
+    water(lv, "River", 15, 0, 16, 220)
+    lv.add({"name": "Decks", "children": [box("DeckSouth", [15, 0.1, -60], [18, 0.2, 7], "#8D6E63"),
+                                          box("DeckNorth", [15, 0.1, 60], [18, 0.2, 7], "#8D6E63")]})
+    enemy_line(lv, "EnemyLine", -40, -100, 0, 200, 150)
+    bridge(lv, "LiftingBridge", Pose(-40, 15, 0))
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 40) > 10)
+    lv.clear(15, 0, 0)
+    lv.trees(34)
+    return lv
+
+
+def scene6():
+    lv = Level("Scene6", "hill")
+    corners = loop(lv, -80, -80, 160, 160, 35, {0: [(50, "switch3", "HillSwitch", None, 26)]})
+    hill(lv, "Hill", 0, 0, 46, 7, 46)
+    hill(lv, "HillTop", 0, 0, 24, 12, 24, "#4E9A2E")
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(lv.player_track(24, 4))
+    lv.trees(30)
+    return lv
+
+
+def scene7():
+    lv = Level("Scene7", "meadow")
+    corners = loop(lv, -100, -50, 200, 100, 30, {2: [(60, "switch2", "ShieldSwitch", None, 30)]})
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(lv.player_track(22, 4))
+    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, -40], [8, 1.2, 0.3], "#C8A165")
+                                           for i in range(11)]})
+    lv.trees(30)
+    return lv
+
+
+def scene8():
+    lv = Level("Scene8", "desert")
+    corners = loop(lv, -90, -65, 180, 130, 30, {0: [(40, "switch3", "RidgeSwitch", 22, 22)]})
+    enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if not (-40 < p.x < 40 and abs(p.z) > 55))
+    for i, (x, z) in enumerate(((-70, 40), (70, 40), (70, -30), (-75, -20))):
+        hill(lv, f"Ridge{i}", x, z, 20, 5 + i, 14, "#C99A5B")
+    lv.trees(18, kinds=("tree",))
+    return lv
+
+
+def scene9():
+    lv = Level("Scene9", "snow")
+    corners = loop(lv, -100, -100, 200, 200, 40, {1: [(50, "switch3", "SnowSwitch", 26, None)]})
+    lv.start(corners[0].moved(22))
+    lv.spawn_points(lv.player_track(26, 4))
+    for i, (x, z) in enumerate(((-40, 30), (30, -20), (0, 60))):
+        hill(lv, f"Drift{i}", x, z, 18, 2, 12, "#FFFFFF")
+    lv.trees(36)
+    return lv
+
+
+def scene10():
+    lv = Level("Scene10", "desert")
+    corners = loop(lv, -75, -75, 150, 150, 30)
+    lv.robot([(-20, 10), (25, -15), (5, 35), (-35, -35)])
+    for i in range(8):
+        lv.obstacle(box(f"Crate{i}", [-30 + 15 * (i % 4), 1, -5 + 25 * (i // 4)], [3, 2, 3], "#A1887F"))
+        lv.clear(-30 + 15 * (i % 4), -5 + 25 * (i // 4), 4)
+    lv.start(corners[0].moved(22))
+    lv.spawn_points(lv.player_track(20, 4))
+    lv.clear(0, 0, 45)
+    lv.trees(20)
+    return lv
+
+
+def scene11():
+    lv = Level("Scene11", "canyon")
+    corners = loop(lv, -100, -50, 200, 100, 30, {0: [(60, "switch2", "CanyonSwitch", None, 28)]})
+    # The canyon: red walls either side of the north line.
+    walls = []
+    for i in range(7):
+        x = -65 + 20 * i
+        walls += [box(f"WallN{i}", [x, 6, 62], [18, 12, 6], "#B5522B"), box(f"WallS{i}", [x, 5, 38], [18, 10, 6], "#A34722")]
+    lv.add({"name": "Canyon", "children": walls})
+    lv.clear(0, 50, 0)
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(lv.player_track(22, 4))
+    lv.trees(16)
+    return lv
+
+
+def scene12():
+    lv = Level("Scene12", "valley")
+    corners = loop(lv, -90, -90, 180, 180, 30, {side: [(55, "switch3", f"StarSwitch{side}", 24, 24)] for side in range(4)})
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(lv.player_track(22, 4))
+    lv.add({"name": "Centre", "children": [box("Star", [0, 1, 0], [8, 2, 8], "#FFD60A", rotation=[0, 45, 0])]})
+    lv.clear(0, 0, 10)
+    lv.trees(24)
+    return lv
+
+
+def scene13():
+    lv = Level("Scene13", "night")
+    corners = loop(lv, -90, -70, 180, 140, 30, {2: [(50, "switch2", "StormSwitch", 26, None)]})
+    lv.add({"name": "Storm", "components": [{"type": "RandomSkybox", "skyboxes": ["sky_dusk", "sky_day"]}]})
+    lamps(lv, beside(lv.player_track(40, 8), -4))
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(lv.player_track(22, 4))
+    lv.trees(30)
+    return lv
+
+
+def scene14():
+    lv = Level("Scene14", "village")
+    corners = loop(lv, -100, -70, 200, 140, 30, {2: [(60, "switch3", "YardSwitch", 24, None)]})
+    # Two enemy trains on one line inside the loop turn back when they meet; it crosses nothing,
+    # since a train turning back on a crossing could take the other line.
+    start = enemy_line(lv, "EnemyLineA", -55, -55, 0, 110, 25)
+    lv.add({"prefab": "enemy_train", "name": "EnemyLineATrain2", "position": start.moved(85).position(),
+            "rotation": start.reversed().rotation()})
+    enemy_line(lv, "EnemyLineB", 50, -105, 0, 210, 120, train_heading=180)
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 50) > 10)
+    lv.trees(28)
+    return lv
+
+
+def scene15():
+    lv = Level("Scene15", "hill")
+    corners = loop(lv, -90, -90, 180, 180, 35, {2: [(50, "switch3", "HighSwitch", 24, -40)]})
+    for i, (x, z, h) in enumerate(((-20, 10, 9), (30, -20, 6), (10, 40, 12), (-40, -40, 7))):
+        hill(lv, f"Hill{i}", x, z, 26, h, 22, "#6A9A3A")
+    lv.start(corners[1].moved(22))
+    lv.spawn_points(lv.player_track(24, 4))
+    lv.trees(24)
+    return lv
+
+
+def scene16():
+    lv = Level("Scene16", "fortress")
+    corners = loop(lv, -90, -90, 180, 180, 30, {0: [(60, "switch3", "GateSwitch", 22, None)]})
+    enemy_line(lv, "EnemyLine", 0, -105, 0, 210, 100)
+    lv.add({"name": "Keep", "children": [box("Wall", [0, 4, 30], [40, 8, 4], "#8D8D8D"),
+                                         box("Tower", [0, 7, 30], [8, 14, 8], "#7A7A7A")]})
+    lv.clear(0, 30, 24)
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 10)
+    lv.trees(20)
+    return lv
+
+
+def scene17():
+    lv = Level("Scene17", "fortress")
+    corners = loop(lv, -80, -80, 160, 160, 30)
+    lv.robot([(0, 0), (-25, 25), (25, -25)])
+    for i in range(4):
+        a = i * math.pi / 2 + math.pi / 4
+        lv.obstacle(box(f"Bastion{i}", [30 * math.cos(a), 3, 30 * math.sin(a)], [10, 6, 10], "#8D8D8D"))
+    lv.clear(0, 0, 50)
+    lv.start(corners[0].moved(22))
+    lv.spawn_points(lv.player_track(22, 4))
+    lv.trees(20)
+    return lv
+
+
+def scene18():
+    lv = Level("Scene18", "meadow", size=(236, 236))
+    corners = loop(lv, -105, -105, 210, 210, 35, {
+        0: [(40, "switch3", "GrandSouth", 24, 24)],
+        1: [(40, "switch2", "GrandEast", None, 26)],
+        2: [(40, "switch3", "GrandNorth", 24, -30)],
+        3: [(50, "switch2", "GrandWest", 26, None)]})
+    road_circle(lv, "Road", 50, -105, 20, cars=(30, 210))
+    crossing(lv, "CrossingWest", 30, -105, 90, -1)
+    crossing(lv, "CrossingEast", 70, -105, 90, -1)
+    enemy_line(lv, "EnemyLine", 20, -118, 0, 236, 150)
+    bridge(lv, "LiftingBridge", Pose(20, 40, 0))
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 20) > 10 and not (p.z < -90 and 20 < p.x < 80))
+    lv.clear(50, -105, 26)
+    lv.trees(30)
+    return lv
+
+
+def scene19():
+    lv = Level("Scene19", "night", size=(236, 236))
+    corners = loop(lv, -105, -105, 210, 210, 35, {
+        0: [(45, "switch3", "FinalSouth", 24, -30)],
+        2: [(45, "switch2", "FinalNorth", None, 26)]})
+    enemy_loop(lv, "EnemyLoop", -30, -115, 60, 230, 25, train_side=1, train_at=80)
+    road_circle(lv, "Road", 105, 0, 24, cars=(30, 150, 270))
+    crossing(lv, "CrossingNorth", 105, 24, 0, -1)
+    crossing(lv, "CrossingSouth", 105, -24, 0, -1)
+    lamps(lv, beside(lv.player_track(45, 8), -4), "#1A1A2E", "#EF233C", 0.6)
+    lv.start(corners[3].moved(22))
+    lv.spawn_points(p for p in lv.player_track(22, 4)
+                    if not (-40 < p.x < 40 and abs(p.z) > 95) and not (p.x > 80 and abs(p.z) < 30))
+    lv.clear(105, 0, 30)
+    lv.trees(26)
+    return lv
+
+
+def scene20():
+    lv = Level("Scene20", "party")
+    t = lv.layout.turtle(Pose(-50, -50, 90))
+    # A rounded square loop.
+    for _ in range(4):
+        t.straight(70).arc(15, -90)
+    t.expect(Pose(-50, -50, 90))
+    lv.start(Pose(-20, -50, 90))
+    lv.spawn_points(lv.player_track(18, 3))
+    lv.add({"name": "Balloons", "children": [
+        box(f"Balloon{i}", [math.cos(i) * 20, 6 + (i % 3), math.sin(i) * 20], [2, 2.6, 2],
+            ["#FF5D8F", "#FFD60A", "#4CC9F0", "#80ED99"][i % 4], mesh="sphere") for i in range(8)]})
+    lv.trees(30)
+    return lv
+
+
+LEVELS = {f.__name__.replace("scene", "Scene"): f for f in (
+    scene0, scene1, scene2, scene3, scene4, scene5, scene6, scene7, scene8, scene9, scene10, scene11, scene12, scene13,
+    scene14, scene15, scene16, scene17, scene18, scene19, scene20)}
+
+
+def main(argv):
+    names = argv[1:] or sorted(LEVELS, key=lambda n: int(n[5:]))
+    for name in names:
+        if name not in LEVELS:
+            sys.exit(f"make_levels: no level {name}")
+        lv = LEVELS[name]()
+        path = os.path.join(ASSETS, "scenes", name + ".json")
+        with open(path, "w") as f:
+            json.dump(lv.scene(), f, indent=1)
+            f.write("\n")
+        print(f"wrote {os.path.relpath(path, ROOT)}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
