@@ -302,16 +302,19 @@ void PhysicsSystem::body_enabled(Rigidbody& rb) {
 
 void PhysicsSystem::body_disabled(Rigidbody& rb) {
     std::erase(bodies_, &rb);
-    std::vector<Collider*> orphans;
+    orphans_.clear();
     for (Collider* c : colliders_) {
         if (c->body_owner_ == &rb) {
             detach(*c);
-            orphans.push_back(c);
+            orphans_.push_back(c);
         }
     }
     world_->destroy_body(rb.id_);
     rb.id_ = {};
-    for (Collider* c : orphans) attach(*c);
+    // A collider on an object that is switching off with its body goes off next; a temporary
+    // standing body for it would only be built and thrown away.
+    for (Collider* c : orphans_)
+        if (c->game_object().active_in_hierarchy()) attach(*c);
 }
 
 void PhysicsSystem::collider_enabled(Collider& c) {

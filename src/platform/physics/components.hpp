@@ -232,6 +232,7 @@ private:
     std::vector<Rail*> rails_;  // enabled ones
     std::vector<ConstantForce*> constant_forces_;
     std::vector<glm::vec3> rail_points_;
+    std::vector<Collider*> orphans_;  // of a body switching off; kept to spare the allocation
     struct TriggerPair {
         std::int32_t a, b;  // instance ids of the trigger and the other collider
         Ref<Collider> trigger, other;

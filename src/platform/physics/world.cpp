@@ -349,6 +349,21 @@ struct World::Impl : btOverlapFilterCallback {
     btEmptyShape empty;
     btVector3 gravity;
     SlotMap<Body, BodyTag> bodies;
+    // Lists of bodies gone, handed to new ones: a pooled copy switched on and off all the time
+    // makes and ends a body each time. A few hundred cover the pools; a scene ending keeps no more.
+    static constexpr std::size_t max_spare_lists = 512;
+    std::vector<std::vector<ColliderId>> spare_lists;
+
+    void take_spare(std::vector<ColliderId>& list) {
+        if (spare_lists.empty()) return;
+        list = std::move(spare_lists.back());
+        spare_lists.pop_back();
+    }
+    void give_spare(std::vector<ColliderId>& list) {
+        if (list.capacity() == 0 || spare_lists.size() >= max_spare_lists) return;
+        list.clear();
+        spare_lists.push_back(std::move(list));
+    }
     SlotMap<Collider, ColliderTag> colliders;
     RailNetwork rails;
     std::array<std::uint32_t, 32> masks;  // bit b of masks[a]: layers a and b collide
@@ -955,6 +970,7 @@ BodyId World::create_body(const BodyDesc& desc) {
     body.follow_rails = desc.follow_rails;
     body.capture_distance = desc.rail_capture_distance;
     body.start = btTransform(to_bt(rotation), to_bt(desc.position));
+    for (auto* list : {&body.colliders, &body.children, &body.followers}) impl_->take_spare(*list);
     body.compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &impl_->empty);
     info.m_startWorldTransform = body.start;
@@ -974,6 +990,7 @@ void World::destroy_body(BodyId id) {
     for (ColliderId c : body->colliders) impl_->forget(c);
     impl_->detach(*body);
     for (ColliderId c : body->colliders) impl_->colliders.erase(c);
+    for (auto* list : {&body->colliders, &body->children, &body->followers}) impl_->give_spare(*list);
     impl_->bodies.erase(id);
 }
 

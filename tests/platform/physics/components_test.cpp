@@ -214,6 +214,43 @@ TEST_F(PhysicsComponents, RemovingTheBodyLeavesTheObjectAndItsCollidersStanding)
     EXPECT_EQ(hit->rigidbody, nullptr);
 }
 
+// A pooled copy goes off and on all the time; its colliders must come back on its body, and a
+// collider that stays on when only the body goes must stand on its own.
+TEST_F(PhysicsComponents, CollidersFollowTheirBodyOffAndOn) {
+    enum class Off { object, body_component, parent };
+    struct Case {
+        Off off;
+        bool hit_while_off;
+    };
+    for (auto [off, hit_while_off] : {Case{Off::object, false}, Case{Off::body_component, true}, Case{Off::parent, false}}) {
+        SCOPED_TRACE(static_cast<int>(off));
+        GameObject& holder = make("Holder", {0, 0, 0}, [](GameObject& g) { g.add_component<Rigidbody>()->use_gravity = false; });
+        GameObject& part = off == Off::parent ? make("Part", {0, 0, 0}, [](GameObject&) {}) : holder;
+        if (&part != &holder) part.transform().set_parent(&holder.transform());
+        part.add_component<SphereCollider>()->radius = 0.5f;
+        auto* body = holder.get_component<Rigidbody>();
+        auto ray = [&] { return engine.system<PhysicsSystem>().raycast({0, 5, 0}, {0, -1, 0}, 10); };
+        for (int round = 0; round < 3; ++round) {
+            frames(1);
+            if (off == Off::body_component) body->set_enabled(false);
+            else holder.set_active(false);
+            auto hit = ray();
+            EXPECT_EQ(bool(hit), hit_while_off);
+            if (hit) {
+                EXPECT_EQ(hit->rigidbody, nullptr) << "standing on its own";
+            }
+            if (off == Off::body_component) body->set_enabled(true);
+            else holder.set_active(true);
+            hit = ray();
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->game_object, &part);
+            EXPECT_EQ(hit->rigidbody, body);
+        }
+        engine.destroy(holder);
+        frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace qx
 
