@@ -613,12 +613,45 @@ def scene11():
 
 
 def scene12():
-    lv = Level("Scene12", "valley")
-    corners = loop(lv, -90, -90, 180, 180, 30, {side: [(55, "switch3", f"StarSwitch{side}", 24, 24)] for side in range(4)})
-    lv.start(corners[3].moved(22))
+    lv = Level("Scene12", "valley", size=(260, 250), centre=(30, 0))
+    # The star: a four-way switch fans the line out into four lanes, and a second one facing
+    # back gathers them again. Both take the same route at start, so whichever lane the pair
+    # sets, the network is one closed loop; pickups lie only where every route passes.
+    half = 55
+    hub = Pose(0, -half, 0)
+    ends = lv.layout.turtle(hub, prefix="Star").switch4("StarHub", onoff1=2)
+    gather = hub.moved(2 * half).reversed()
+    back = lv.layout.turtle(gather, prefix="Star").switch4("StarGather", onoff1=2, mirror=True)
+    for lane, (t, meet) in enumerate(zip(ends, back)):
+        heading = (t.pose.heading + 180) % 360 - 180
+        out = 14 if abs(heading) > 20 else 18
+        t.straight(out).arc(35, -heading)
+        t.straight(2 * (half - (t.pose.z - hub.z)))
+        t.arc(35, -heading).straight(out)
+        t.expect(meet.pose.reversed(), f"star lane {lane + 1}")
+    # Round the east: a three-way switch with two spurs and a siding, which the button sets.
+    t = lv.layout.turtle(gather.reversed())
+    t.straight(5).arc(35, 90).straight(50).arc(35, 90).straight(25)
+    left, straight, right = t.switch3("EastSwitch")
+    left.arc(25, 35)
+    siding(left, 22, "EastStopOuter")
+    right.arc(25, -35)
+    siding(right, 22, "EastStopInner")
+    switch_box(lv.layout.piece("EastSwitch"), [0, 1, 25], [26, 3, 52])
+    guard3(lv, straight.pose.moved(6).reversed(), "Tracks/EastSwitch", "EastSwitchGuard")
+    t = straight
+    t.straight(2 * half + 10 - 25 - 10 - 40)
+    main, branch = t.switch2("SouthSiding", mirror=False)
+    branch.arc(30, 30)
+    siding(branch, 26, "SouthSidingStop")
+    switch_box(lv.layout.piece("SouthSiding"), [-5, 1, 28], [12, 3, 58])
+    t = main
+    t.straight(30).arc(35, 90).straight(50).arc(35, 90).straight(5)
+    t.expect(hub, "the loop round the star")
+    lv.start(Pose(70, half + 40, 90))
     lv.spawn_points(lv.player_track(22, 4))
-    lv.add({"name": "Centre", "children": [box("Star", [0, 1, 0], [8, 2, 8], "#FFD60A", rotation=[0, 45, 0])]})
-    lv.clear(0, 0, 10)
+    lv.add({"name": "Centre", "children": [box("Star", [0, 1, 0], [4, 2, 4], "#FFD60A", rotation=[0, 45, 0])]})
+    lv.clear(0, 0, 40)
     lv.trees(24)
     return lv
 
