@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <iostream>
 
@@ -64,6 +67,59 @@ TEST_P(BotMatrix, WinsWithinTheLimitForOneOfThreeSeeds) {
 INSTANTIATE_TEST_SUITE_P(Levels, BotMatrix, ::testing::ValuesIn(cells()), [](const auto& info) {
     return info.param.scene + "_difficulty" + std::to_string(info.param.difficulty);
 });
+
+// The star junction's two four-way switches keep the route they take at start: every route
+// they may be given must be a loop the bot can win on, through the lane that route shows.
+class StarJunctionRoute : public ::testing::TestWithParam<int> {};
+
+TEST_P(StarJunctionRoute, IsWonThroughItsOwnLane) {
+    const int route = GetParam();
+    testing::TempAssets tmp;
+    std::filesystem::copy(QX_ASSETS_DIR, tmp.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(tmp.file("scenes/Scene12.json")));
+    int hubs = 0;
+    for (auto& o : scene["objects"]) {
+        if (o["name"] != "Tracks") continue;
+        for (auto& piece : o["children"]) {
+            if (piece.value("prefab", "") != "switch4") continue;
+            piece["set"][":AnimatedSwitch4way.onoff1"] = route;
+            ++hubs;
+        }
+    }
+    ASSERT_EQ(hubs, 2);
+    tmp.write("scenes/Scene12.json", scene.dump());
+
+    BotOptions o;
+    o.scene = "Scene12";
+    o.assets_dir = tmp.path();
+    o.dump = tmp.file("end.json");
+    std::string tries;
+    BotResult r;
+    for (o.seed = 1; o.seed <= 3; ++o.seed) {
+        r = play_level(o);
+        tries += r.outcome + " " + r.how + "\n";
+        if (r.outcome == "won") break;
+    }
+    ASSERT_EQ(r.outcome, "won") << tries;
+    nlohmann::json end = nlohmann::json::parse(std::ifstream(tmp.file("end.json")));
+    std::map<std::string, bool> shown;
+    std::function<void(const nlohmann::json&)> look = [&](const nlohmann::json& go) {
+        std::string path = go.value("path", "");
+        if (path.starts_with("Tracks/Star") && path.find("/Arm") != std::string::npos) shown[path] = go["active"];
+        for (const auto& c : go.value("children", nlohmann::json::array())) look(c);
+    };
+    for (const auto& go : end["objects"]) look(go);
+    for (const char* hub : {"Tracks/StarHub/Arm", "Tracks/StarGather/Arm"}) {
+        for (int arm = 1; arm <= 4; ++arm) {
+            std::string path = hub + std::to_string(arm);
+            ASSERT_TRUE(shown.count(path)) << path;
+            EXPECT_EQ(shown[path], arm == route + 1) << path;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, StarJunctionRoute, ::testing::Values(0, 1, 2, 3));
 
 TEST(LevelBot, ALevelThatCannotLoadIsAnErrorNamingIt) {
     BotOptions o;
