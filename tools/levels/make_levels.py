@@ -412,6 +412,50 @@ def beside(poses, across):
 
 # ---- the levels ----
 
+# --- kit: lvc ---
+
+def yard_switch(lv, pose, name, arm_path):
+    """A two-way switch of an enemy yard, which only its skull guards flip (the switch button
+    does not reach it): a train coming back over a branch set against it has it set for it, or
+    is sent back while another enemy train holds the switch. The guard on each branch is a
+    child of the other arm, so it is there only while the switch is set against that branch.
+    The stem has no guard: a train going out takes either branch, and a guard there would send
+    a train back by its own wagons when another one stands on the switch. Returns (straight,
+    branch) turtles; the branch leaves to the left."""
+    local = Pose(0, 0, 0)
+    guard = {":SkullDeath.ParentSwitch": {"ref": f"{arm_path}/{name}"}}
+
+    def skull(guard_name, at):
+        return {"prefab": "skull_guard", "name": guard_name, "position": at.position(), "rotation": at.rotation(),
+                "set": dict(guard)}
+    straight_end = local.moved(10)
+    branch_end = local.after_arc(30, -30)
+    # The guards stand just outside the switch's box, so a train meets its guard before the
+    # switch knows it is there.
+    on_straight = skull(name + "GuardStraight", straight_end.moved(5).reversed())
+    on_branch = skull(name + "GuardBranch", branch_end.after_arc(30, math.degrees(1.2 / 30)).reversed())
+    lv.layout.add({"name": name, "position": pose.position(), "rotation": pose.rotation(),
+                   "components": [
+                       {"type": "AnimatedSwitch2way", "onoff1": False, "Active": True,
+                        "Arm1": {"ref": f"{arm_path}/{name}/Arm1"}, "Arm2": {"ref": f"{arm_path}/{name}/Arm2"}},
+                       {"type": "BoxCollider", "is_trigger": True, "center": [-2.25, 1, 6], "size": [8.5, 3, 16]}],
+                   "children": [
+                       {"name": "Arm1", "components": [{"type": "Rail", "height": 0.3, "length": 10}],
+                        "children": [on_branch]},
+                       {"name": "Arm2", "components": [{"type": "Rail", "height": 0.3, "radius": 30, "angle": -30}],
+                        "children": [on_straight]}]})
+    return lv.layout.turtle(pose.moved(10), "Yard"), lv.layout.turtle(pose.after_arc(30, -30), "Yard")
+
+
+def shunter(lv, name, pose):
+    """An enemy locomotive without wagons: a yard's trains meet and turn back often, and a
+    wagon chain that is turned back again and again bunches up and can leave the line."""
+    return lv.add({"name": name, "position": pose.position(), "rotation": pose.rotation(), "children": [
+        {"prefab": "enemy_loco", "name": "EnemyLoco",
+         "set": {":DriverDeathTrain.TrailersPositive": [{"ref": f"{name}/EnemyLoco"}],
+                 ":DriverDeathTrain.GapsPositive": []}}]})
+
+
 def scene0():
     lv = Level("Scene0", "meadow")
     t = lv.layout.turtle(Pose(-60, -35, 90))
@@ -669,15 +713,29 @@ def scene13():
 
 def scene14():
     lv = Level("Scene14", "village")
-    corners = loop(lv, -100, -70, 200, 140, 30, {2: [(60, "switch3", "YardSwitch", 24, None)]})
-    # Two enemy trains on one line inside the loop turn back when they meet; it crosses nothing,
-    # since a train turning back on a crossing could take the other line.
-    start = enemy_line(lv, "EnemyLineA", -55, -55, 0, 110, 25)
-    lv.add({"prefab": "enemy_train", "name": "EnemyLineATrain2", "position": start.moved(85).position(),
-            "rotation": start.reversed().rotation()})
-    enemy_line(lv, "EnemyLineB", 50, -105, 0, 210, 120, train_heading=180)
+    corners = loop(lv, -100, -75, 200, 150, 30, {
+        0: [(40, "switch2", "YardSiding", None, 26)],
+        2: [(15, "switch3", "YardSpurs", 22, 22)]})
+    # The yard inside the loop: a line with a switch into a siding and three shunters, which
+    # turn back when they meet, at the buffer stops, and at the switch's skull guards while
+    # another one holds the switch. It crosses nothing (shunters turned back on a crossing, or
+    # run into the player's wagons there, have left their line), and its buffer stops are far
+    # enough from the loop that a shunter running at one never looks like it is coming across.
+    straight, branch = yard_switch(lv, Pose(0, -10, 0), "YardSwitch", "Tracks")
+    lv.layout.turtle(Pose(0, -40, 0), prefix="Yard").straight(30)
+    straight.straight(40)
+    branch.arc(30, 30).straight(20)
+    for stop, pose in (("YardStopSouth", Pose(0, -37, 180)), ("YardStopNorth", straight.pose.moved(-3)),
+                       ("YardStopSiding", branch.pose.moved(-3))):
+        lv.layout.turtle(pose).buffer_stop(stop)
+    shunter(lv, "YardTrainSouth", Pose(0, -30, 0))
+    shunter(lv, "YardTrainNorth", Pose(0, 30, 180))
+    shunter(lv, "YardTrainSiding", Pose(branch.pose.x, 30, 180))
+    # The enemy train that the player meets: its own line across the loop.
+    enemy_line(lv, "EnemyLine", 50, -105, 0, 210, 120, train_heading=180)
     lv.start(corners[1].moved(22))
-    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 50) > 10)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 50) > 12)
+    lv.clear(-4, 0, 30)
     lv.trees(28)
     return lv
 
