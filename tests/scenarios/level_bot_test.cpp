@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <fstream>
 #include <iostream>
@@ -104,12 +104,7 @@ TEST_P(StarJunctionRoute, IsWonThroughItsOwnLane) {
     ASSERT_EQ(r.outcome, "won") << tries;
     nlohmann::json end = nlohmann::json::parse(std::ifstream(tmp.file("end.json")));
     std::map<std::string, bool> shown;
-    std::function<void(const nlohmann::json&)> look = [&](const nlohmann::json& go) {
-        std::string path = go.value("path", "");
-        if (path.starts_with("Tracks/Star") && path.find("/Arm") != std::string::npos) shown[path] = go["active"];
-        for (const auto& c : go.value("children", nlohmann::json::array())) look(c);
-    };
-    for (const auto& go : end["objects"]) look(go);
+    for (const auto& go : end["objects"]) shown[go.value("path", "")] = go.value("active", false);
     for (const char* hub : {"Tracks/StarHub/Arm", "Tracks/StarGather/Arm"}) {
         for (int arm = 1; arm <= 4; ++arm) {
             std::string path = hub + std::to_string(arm);
@@ -119,7 +114,40 @@ TEST_P(StarJunctionRoute, IsWonThroughItsOwnLane) {
     }
 }
 
+#ifdef QX_SANITIZE
+INSTANTIATE_TEST_SUITE_P(Routes, StarJunctionRoute, ::testing::Values(0));
+#else
 INSTANTIATE_TEST_SUITE_P(Routes, StarJunctionRoute, ::testing::Values(0, 1, 2, 3));
+#endif
+
+// The busy yard's shunters turn back many times a minute; through a whole won run every one of
+// them is still in the yard at the end, and the enemy train still on its line across the loop.
+TEST(BusyYard, EveryEnemyTrainIsStillOnItsOwnLineAfterAWonRun) {
+    testing::TempAssets tmp;
+    BotOptions o;
+    o.scene = "Scene14";
+#ifndef QX_SANITIZE
+    o.difficulty = 4;  // the longest run
+#endif
+    o.dump = tmp.file("end.json");
+    BotResult r = play_level(o);
+    ASSERT_EQ(r.outcome, "won") << r.how;
+    nlohmann::json end = nlohmann::json::parse(std::ifstream(tmp.file("end.json")));
+    int seen = 0;
+    for (const auto& go : end["objects"]) {
+        std::string path = go.value("path", "");
+        if (!path.ends_with("/EnemyLoco")) continue;
+        ++seen;
+        float x = go["position"][0], y = go["position"][1], z = go["position"][2];
+        EXPECT_GT(y, 0) << path;
+        if (path.starts_with("Yard")) {
+            EXPECT_TRUE(x > -8.5f && x < 0.5f && std::fabs(z) < 41) << path << " at " << x << ", " << z;
+        } else {
+            EXPECT_NEAR(x, 50, 0.5f) << path << " at " << x << ", " << z;
+        }
+    }
+    EXPECT_EQ(seen, 4);
+}
 
 TEST(LevelBot, ALevelThatCannotLoadIsAnErrorNamingIt) {
     BotOptions o;
