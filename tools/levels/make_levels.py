@@ -412,6 +412,76 @@ def beside(poses, across):
 
 # ---- the levels ----
 
+# --- kit: lvd ---
+
+def _euler_of(d, roll):
+    """Euler angles [pitch, heading, roll] of a piece running along d, rolled by roll degrees."""
+    dx, dy, dz = d
+    heading = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.asin(dy / math.sqrt(dx * dx + dy * dy + dz * dz)))
+    return [round(pitch, 4) + 0.0, round(heading if heading <= 180 else heading - 360, 4) + 0.0, round(roll, 4) + 0.0]
+
+
+def track_at(lv, name, a, b, roll=0.0):
+    """A straight track piece from a to b, (x, y, z) of the ground under its rails, rolled about
+    its own line: -90 lies it on a wall to its left."""
+    d = [b[i] - a[i] for i in range(3)]
+    lv.layout.add({"name": name, "prefab": "track", "position": [round(v, 4) + 0.0 for v in a],
+                   "rotation": _euler_of(d, roll),
+                   "set": {":Rail.length": round(math.sqrt(sum(v * v for v in d)), 4)}})
+
+
+def wall_run(lv, t, twist, wall, radius=4.0, steps=6, name="Wall"):
+    """Track that twists up a quarter pipe of radius onto the wall on its left, runs wall metres
+    along it and twists back down; t must head along +x, where a rolled body's wheels face +z.
+    The ReOrientation zones meet two thirds of the way up each twist: the wall run's zone turns
+    bodies on their side, the zones either side turn them upright, whichever way a train comes.
+    A body turns as its front end enters a zone, and lying on its side lower down it would touch
+    the floor. Leaves t
+    on the floor line beyond. Returns the wall's x span and the wall face's z."""
+    if abs(t.pose.heading - 90) > 1e-6:
+        raise ValueError(f"{name}: a wall run must head along +x, not {t.pose.heading}")
+    x0, z0 = t.pose.x, t.pose.z
+    face = z0 + radius
+
+    def base(x, theta):
+        a = math.radians(theta)
+        return (x, radius * (1 - math.cos(a)), z0 + radius * math.sin(a))
+
+    n = 0
+
+    def twist_run(x_start, up):
+        nonlocal n
+        for k in range(steps):
+            ta, tb = 90.0 * k / steps, 90.0 * (k + 1) / steps
+            if not up:
+                ta, tb = 90 - ta, 90 - tb
+            xa, xb = x_start + twist * k / steps, x_start + twist * (k + 1) / steps
+            track_at(lv, f"{name}Track{n}", base(xa, ta), base(xb, tb), -(ta + tb) / 2)
+            n += 1
+
+    twist_run(x0, True)
+    x1 = x0 + twist
+    track_at(lv, f"{name}Track{n}", base(x1, 90), base(x1 + wall, 90), -90)
+    n += 1
+    twist_run(x1 + wall, False)
+    x2 = x1 + wall + twist
+    mid_a, mid_b = x0 + twist * 66 / 90, x2 - twist * 66 / 90
+    height = radius + 4
+
+    def zone(zname, xa, xb, modes):
+        lv.add({"name": zname, "position": [round((xa + xb) / 2, 4), height / 2, round((z0 + face) / 2, 4)],
+                "components": [{"type": "BoxCollider", "is_trigger": True,
+                                "size": [round(xb - xa, 4), height + 2, radius + 6]},
+                               {"type": "ReOrientation", **modes}]})
+
+    zone(name + "SideZone", mid_a, mid_b, {"xMode": True})
+    zone(name + "UprightZoneA", mid_a - 14, mid_a, {"normalMode": True})
+    zone(name + "UprightZoneB", mid_b, mid_b + 14, {"normalMode": True})
+    t.pose = Pose(x2, z0, 90)
+    return (x1, x1 + wall), face
+
+
 def scene0():
     lv = Level("Scene0", "meadow")
     t = lv.layout.turtle(Pose(-60, -35, 90))
@@ -598,17 +668,37 @@ def scene10():
 
 def scene11():
     lv = Level("Scene11", "canyon")
-    corners = loop(lv, -100, -50, 200, 100, 30, {0: [(60, "switch2", "CanyonSwitch", None, 28)]})
-    # The canyon: red walls either side of the north line.
+    x0, z0, w, h, r = -100, -50, 200, 100, 30
+    t = lv.layout.turtle(Pose(x0 + r, z0, 90))
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    # South side: into the canyon, up its north wall and down again.
+    t.straight(24)
+    (wall_a, wall_b), face = wall_run(lv, t, 24, 40)
+    t.straight(x0 + w - r - t.pose.x).arc(r, -90).straight(h - 2 * r).arc(r, -90)
+    # North side: a siding to the north.
+    t.straight(60)
+    main, branch = t.switch2("CanyonSwitch", mirror=True)
+    branch.arc(30, -30)
+    siding(branch, 28, "CanyonSwitchStop")
+    switch_box(lv.layout.piece("CanyonSwitch"), [5, 1, 29], [12, 3, 60])
+    main.straight(w - 2 * r - 70).arc(r, -90).straight(h - 2 * r).arc(r, -90)
+    main.expect(start, "the canyon loop")
+    # The canyon: red walls either side, the north one the train runs on.
     walls = []
-    for i in range(7):
-        x = -65 + 20 * i
-        walls += [box(f"WallN{i}", [x, 6, 62], [18, 12, 6], "#B5522B"), box(f"WallS{i}", [x, 5, 38], [18, 10, 6], "#A34722")]
+    for i in range(5):
+        x = wall_a - 16 + 18 * i + 9
+        walls += [box(f"WallN{i}", [x, 7, face + 3], [18, 14, 6], "#B5522B"),
+                  box(f"WallS{i}", [x, 5, z0 - 9], [18, 10, 6], "#A34722")]
+    walls.append(box("Floor", [0, 0.03, z0 + 0.5], [wall_b - wall_a + 44, 0.06, 14], "#B86B3C"))
     lv.add({"name": "Canyon", "children": walls})
-    lv.clear(0, 50, 0)
-    lv.start(corners[3].moved(22))
+    lv.clear(0, z0, 60)
+    lv.start(Pose(x0, z0 + h - r - 22, 180))
     lv.spawn_points(lv.player_track(22, 4))
     lv.trees(16)
+    # Every body of the train can run on walls, and starts upright.
+    for body in ("Train", "Wagon1", "Wagon2", "Wagon3"):
+        lv.train.setdefault("set", {}).update({f"{body}:TrainRotationalCorrector.AntiGravMode": True,
+                                               f"{body}:TrainRotationalCorrector.normalMode": True})
     return lv
 
 
