@@ -254,7 +254,40 @@ void SceneRenderer::build(gfx::Frame& frame) {
     forget_unseen();
 }
 
+std::optional<gfx::MeshId> SceneRenderer::terrain_mesh(const MeshRenderer& r) {
+    const auto* field = r.get_component<TerrainCollider>();
+    if (!field) {
+        warn_once(r.game_object().path() + ": MeshRenderer: mesh \"terrain\" draws the object's TerrainCollider, and it has none");
+        return std::nullopt;
+    }
+    TerrainEntry& e = terrains_[r.instance_id()];
+    // Sizes as the collider reads them.
+    const int columns = std::max(field->columns, 2), rows = std::max(field->rows, 2);
+    if (!e.mesh || e.columns != columns || e.rows != rows || e.cell != field->cell_size || e.heights != field->heights) {
+        e.columns = columns;
+        e.rows = rows;
+        e.cell = field->cell_size;
+        e.heights = field->heights;
+        e.mesh = uploads_.add_mesh(gfx::make_heightfield(columns, rows, field->cell_size, field->heights));
+    }
+    return e.mesh;
+}
+
 void SceneRenderer::add_renderer(MeshRenderer& r, gfx::Frame& frame) {
+    if (r.mesh.name == "terrain") {
+        const std::optional<gfx::MeshId> id = terrain_mesh(r);
+        if (!id) return;
+        static const Material plain;
+        const Material& material = r.shared_material() ? *r.shared_material() : plain;
+        gfx::DrawItem item;
+        item.mesh = *id;
+        item.model = mirror_z(r.transform().local_to_world());
+        item.color = material.color();
+        item.shader = gfx::shader_from_name(material.shader().name).value_or(gfx::Shader::toon_basic);
+        frame.items.push_back(item);
+        ++stats_.renderers;
+        return;
+    }
     MeshEntry* mesh = mesh_entry(r.mesh.name);
     if (!mesh) {
         warn_once(r.game_object().path() + ": MeshRenderer: mesh asset \"" + r.mesh.name +

@@ -94,6 +94,7 @@ class Level:
         self.pickups_at_once = pickups
         self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
         self.obstacles = []        # what the robot walks round
+        self.ground = None         # a level's own "Terrain" object in place of the flat one
 
     # ---- what a level places ----
     def start(self, pose):
@@ -177,6 +178,7 @@ class Level:
             settings["navigation"] = {"agent_radius": 0.9, "agent_height": 3.5, "agent_max_climb": 0.4,
                                       "cell_size": 0.6}
         objs = [
+            self.ground or
             {"name": "Terrain", "layer": "Terrain", "position": [cx, -0.5, cz], "scale": [sx, 1, sz],
              "components": [{"type": "BoxCollider"}] +
                            ([{"type": "NavMeshSource"}] if self.robot_targets is not None else []) + [
@@ -482,6 +484,93 @@ def wall_run(lv, t, twist, wall, radius=4.0, steps=6, name="Wall"):
     return (x1, x1 + wall), face
 
 
+def _piece_points(piece, step=2.0):
+    """Ground points along a flat track piece, in its own space, and their world (x, z)."""
+    sets = piece["set"]
+    radius, angle = sets.get(":Rail.radius", 0), sets.get(":Rail.angle", 0)
+    x, _, z = piece["position"]
+    pose = Pose(x, z, piece["rotation"][1])
+    if radius:
+        length = abs(math.radians(angle)) * radius
+    else:
+        length = sets[":Rail.length"]
+    n = max(1, int(math.ceil(length / step)))
+    out = []
+    for k in range(n + 1):
+        d = length * k / n
+        if radius:
+            a = math.copysign(math.degrees(d / radius), angle)
+            side = 1.0 if angle > 0 else -1.0
+            local = (side * radius * (1 - math.cos(math.radians(abs(a)))), radius * math.sin(math.radians(abs(a))))
+            at = pose.after_arc(radius, a)
+        else:
+            local = (0.0, d)
+            at = pose.moved(d)
+        out.append((local, (at.x, at.z)))
+    return out
+
+
+def lift_track(lv, height, prefix="Track"):
+    """Lays every plain track piece of prefix over the ground height(x, z) as a line of points.
+    Returns the world points (x, y, z) of the ground under the rails."""
+    under = []
+    for piece in lv.layout.pieces:
+        if piece.get("prefab") != "track" or not piece["name"].startswith(prefix):
+            continue
+        pts = _piece_points(piece)
+        local = []
+        for (lx, lz), (x, z) in pts:
+            y = height(x, z)
+            local.append([round(lx, 4) + 0.0, round(y, 4) + 0.0, round(lz, 4) + 0.0])
+            under.append((x, y, z))
+        piece["set"] = {":Rail.points": local}
+    return under
+
+
+def heightfield_ground(lv, hills, track, keep=lambda x, z: True, cell=4.0, colour="#88B04B"):
+    """The level's "Terrain": a heightfield over the table from hills(x, z), laid to the track's
+    height within 5 m of its points (x, y, z) where keep(x, z) (not over a gap), eased into the
+    hills over the next 7 m."""
+    sx, sz = lv.size
+    cx, cz = lv.centre
+    columns, rows = int(round(sx / cell)) + 1, int(round(sz / cell)) + 1
+    x0, z0 = cx - sx / 2, cz - sz / 2
+    kept = [p for p in track if keep(p[0], p[2])]
+    heights = []
+    for r in range(rows):
+        for c in range(columns):
+            x, z = x0 + c * cell, z0 + r * cell
+            h = hills(x, z)
+            near = min(kept, key=lambda p: (p[0] - x) ** 2 + (p[2] - z) ** 2)
+            d = math.hypot(near[0] - x, near[2] - z)
+            if d < 12:
+                w = 1.0 if d < 5 else 0.5 + 0.5 * math.cos(math.pi * (d - 5) / 7)
+                h = h + (near[1] - 0.2 - h) * w
+            heights.append(round(h, 3) + 0.0)
+    lv.ground = {"name": "Terrain", "layer": "Terrain", "position": [x0, 0, z0],
+                 "components": [{"type": "TerrainCollider", "columns": columns, "rows": rows, "cell_size": cell,
+                                 "heights": heights},
+                                {"type": "MeshRenderer", "mesh": "terrain",
+                                 "material": {"shader": "Toon/Basic", "color": colour}},
+                                {"type": "TerrainCollision"}]}
+
+
+def gap_bridge(lv, name, a, b, y):
+    """A deck with railings and two piers carrying the track over a gap from a to b, (x, z)."""
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dz)
+    heading = math.degrees(math.atan2(dx, dz))
+    mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    kids = [box("Deck", [0, -0.25, 0], [4.2, 0.5, length + 2], "#8D6E63"),
+            box("RailLeft", [-2.0, 0.5, 0], [0.2, 0.9, length + 2], "#5D4037"),
+            box("RailRight", [2.0, 0.5, 0], [0.2, 0.9, length + 2], "#5D4037")]
+    for i, along in enumerate((-length / 4, length / 4)):
+        kids.append(box(f"Pier{i}", [0, -6, along], [2.0, 11, 2.0], "#9E9E9E"))
+    lv.add({"name": name, "position": [round(mid[0], 4), y, round(mid[1], 4)], "rotation": [0, round(heading, 4), 0],
+            "children": kids})
+    lv.clear(mid[0], mid[1], length / 2 + 4)
+
+
 def scene0():
     lv = Level("Scene0", "meadow")
     t = lv.layout.turtle(Pose(-60, -35, 90))
@@ -741,12 +830,39 @@ def scene14():
 
 def scene15():
     lv = Level("Scene15", "hill")
-    corners = loop(lv, -90, -90, 180, 180, 35, {2: [(50, "switch3", "HighSwitch", 24, -40)]})
-    for i, (x, z, h) in enumerate(((-20, 10, 9), (30, -20, 6), (10, 40, 12), (-40, -40, 7))):
-        hill(lv, f"Hill{i}", x, z, 26, h, 22, "#6A9A3A")
-    lv.start(corners[1].moved(22))
-    lv.spawn_points(lv.player_track(24, 4))
+    corners = loop(lv, -90, -90, 180, 180, 35, {2: [(50, "switch3", "HighSwitch", 24, -30)]})
+
+    def bump(v, centre, half, top):
+        return top * math.cos(math.pi / 2 * (v - centre) / half) ** 2 if abs(v - centre) < half else 0.0
+
+    def track_height(x, z):
+        # A hill on the south side and a lower one on the north side, west of the switch.
+        return bump(x, 20, 30, 5) if z < -60 else bump(x, -40, 16, 3) if z > 60 else 0.0
+
+    def gorge(z):
+        return -9 * math.cos(math.pi / 2 * z / 16) ** 2 if abs(z) < 16 else 0.0
+
+    def hills(x, z):
+        h = gorge(z)
+        for hx, hz, top, rad in ((-30, 40, 12, 22), (35, -35, 9, 20), (30, 45, 7, 16), (-45, -40, 8, 16),
+                                 (-95, 70, 10, 20), (95, -70, 9, 18)):
+            dd = ((x - hx) ** 2 + (z - hz) ** 2) / rad ** 2
+            if dd < 1:
+                h += top * (1 - dd) ** 2
+        if z > 104:  # the cliff at the table's north edge
+            h -= 12 * min(1.0, (z - 104) / 4)
+        return h
+
+    under = lift_track(lv, track_height)
+    # The spur off the switch's right arm ends in the air over the cliff.
+    heightfield_ground(lv, hills, under, keep=lambda x, z: abs(z) > 14 and z < 102)
+    for side, x in (("East", 90), ("West", -90)):
+        gap_bridge(lv, f"Bridge{side}", (x, -14), (x, 14), 0)
+    lv.start(corners[0].moved(22))
+    lv.spawn_points(p for p in lv.player_track(24, 4) if abs(p.z) > 16 and track_height(p.x, p.z) == 0)
     lv.trees(24)
+    for tree in lv.scenery:
+        tree["position"][1] = round(hills(tree["position"][0], tree["position"][2]), 2)
     return lv
 
 
