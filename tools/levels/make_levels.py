@@ -547,7 +547,9 @@ def heightfield_ground(lv, hills, track, keep=lambda x, z: True, cell=4.0, colou
                 w = 1.0 if d < 5 else 0.5 + 0.5 * math.cos(math.pi * (d - 5) / 7)
                 h = h + (near[1] - 0.2 - h) * w
             heights.append(round(h, 3) + 0.0)
-    lv.ground = {"name": "Terrain", "layer": "Terrain", "position": [x0, 0, z0],
+    # Not on the "Terrain" layer, whose pieces fade when they stand between the camera and the
+    # train: the camera's ray to a train on the ground would graze it and fade the whole table.
+    lv.ground = {"name": "Terrain", "position": [x0, 0, z0],
                  "components": [{"type": "TerrainCollider", "columns": columns, "rows": rows, "cell_size": cell,
                                  "heights": heights},
                                 {"type": "MeshRenderer", "mesh": "terrain",
