@@ -254,14 +254,15 @@ MeshData make_heightfield(int columns, int rows, float cell, const std::vector<f
             // The slope from the neighbours either side, one-sided at the edges.
             const float dx = (at(c + 1, r) - at(c - 1, r)) / (cell * float(std::min(c + 1, columns - 1) - std::max(c - 1, 0)));
             const float dz = (at(c, r + 1) - at(c, r - 1)) / (cell * float(std::min(r + 1, rows - 1) - std::max(r - 1, 0)));
-            add_vertex(mesh, {float(c) * cell, at(c, r), float(r) * cell}, glm::normalize(glm::vec3(-dx, 1, -dz)));
+            // z mirrored, as every mesh here is for the renderer.
+            add_vertex(mesh, {float(c) * cell, at(c, r), -float(r) * cell}, glm::normalize(glm::vec3(-dx, 1, dz)));
         }
     }
     const auto n = std::uint32_t(columns);
     for (std::uint32_t r = 0; r + 1 < std::uint32_t(rows); ++r) {
         for (std::uint32_t c = 0; c + 1 < n; ++c) {
             const std::uint32_t a = r * n + c;  // (c, r); the diagonal runs from (c + 1, r) to (c, r + 1)
-            mesh.indices.insert(mesh.indices.end(), {a, a + n, a + 1, a + 1, a + n, a + n + 1});
+            mesh.indices.insert(mesh.indices.end(), {a, a + 1, a + n, a + 1, a + n + 1, a + n});
         }
     }
     return mesh;
