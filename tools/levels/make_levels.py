@@ -436,11 +436,11 @@ def track_at(lv, name, a, b, roll=0.0):
 def wall_run(lv, t, twist, wall, radius=4.0, steps=6, name="Wall"):
     """Track that twists up a quarter pipe of radius onto the wall on its left, runs wall metres
     along it and twists back down; t must head along +x, where a rolled body's wheels face +z.
-    The ReOrientation zones meet two thirds of the way up each twist: the wall run's zone turns
-    bodies on their side, the zones either side turn them upright, whichever way a train comes.
-    A body turns as its front end enters a zone, and lying on its side lower down it would touch
-    the floor. Leaves t
-    on the floor line beyond. Returns the wall's x span and the wall face's z."""
+    ReOrientation zones turn bodies on their side from 62 degrees up a twist to 62 degrees up the
+    other, and upright below 42 degrees, whichever way a train comes. A body turns as its leading
+    end enters a zone: on its side any lower it would touch the floor. The gap between the zones
+    is longer than a body, so none is ever in two zones at once, where a body rocking at the
+    edge of one could enter it again and be turned back."""
     if abs(t.pose.heading - 90) > 1e-6:
         raise ValueError(f"{name}: a wall run must head along +x, not {t.pose.heading}")
     x0, z0 = t.pose.x, t.pose.z
@@ -468,7 +468,8 @@ def wall_run(lv, t, twist, wall, radius=4.0, steps=6, name="Wall"):
     n += 1
     twist_run(x1 + wall, False)
     x2 = x1 + wall + twist
-    mid_a, mid_b = x0 + twist * 66 / 90, x2 - twist * 66 / 90
+    side_a, side_b = x0 + twist * 62 / 90, x2 - twist * 62 / 90
+    up_a, up_b = x0 + twist * 42 / 90, x2 - twist * 42 / 90
     height = radius + 4
 
     def zone(zname, xa, xb, modes):
@@ -477,11 +478,11 @@ def wall_run(lv, t, twist, wall, radius=4.0, steps=6, name="Wall"):
                                 "size": [round(xb - xa, 4), height + 2, radius + 6]},
                                {"type": "ReOrientation", **modes}]})
 
-    zone(name + "SideZone", mid_a, mid_b, {"xMode": True})
-    zone(name + "UprightZoneA", mid_a - 14, mid_a, {"normalMode": True})
-    zone(name + "UprightZoneB", mid_b, mid_b + 14, {"normalMode": True})
+    zone(name + "SideZone", side_a, side_b, {"xMode": True})
+    zone(name + "UprightZoneA", up_a - 14, up_a, {"normalMode": True})
+    zone(name + "UprightZoneB", up_b, up_b + 14, {"normalMode": True})
     t.pose = Pose(x2, z0, 90)
-    return (x1, x1 + wall), face
+    return (x0, x2), face
 
 
 def _piece_points(piece, step=2.0):
@@ -763,8 +764,8 @@ def scene11():
     t = lv.layout.turtle(Pose(x0 + r, z0, 90))
     start = Pose(t.pose.x, t.pose.z, t.pose.heading)
     # South side: into the canyon, up its north wall and down again.
-    t.straight(24)
-    (wall_a, wall_b), face = wall_run(lv, t, 24, 40)
+    t.straight(10)
+    (run_a, run_b), face = wall_run(lv, t, 36, 28)
     t.straight(x0 + w - r - t.pose.x).arc(r, -90).straight(h - 2 * r).arc(r, -90)
     # North side: a siding to the north.
     t.straight(60)
@@ -776,13 +777,15 @@ def scene11():
     main.expect(start, "the canyon loop")
     # The canyon: red walls either side, the north one the train runs on.
     walls = []
-    for i in range(5):
-        x = wall_a - 16 + 18 * i + 9
-        walls += [box(f"WallN{i}", [x, 7, face + 3], [18, 14, 6], "#B5522B"),
-                  box(f"WallS{i}", [x, 5, z0 - 9], [18, 10, 6], "#A34722")]
-    walls.append(box("Floor", [0, 0.03, z0 + 0.5], [wall_b - wall_a + 44, 0.06, 14], "#B86B3C"))
+    pieces = 6
+    span = (run_b - run_a + 8) / pieces
+    for i in range(pieces):
+        x = run_a - 4 + span * (i + 0.5)
+        walls += [box(f"WallN{i}", [x, 7, face + 3], [span, 14, 6], "#B5522B"),
+                  box(f"WallS{i}", [x, 5, z0 - 9], [span, 10, 6], "#A34722")]
+    walls.append(box("Floor", [(run_a + run_b) / 2, 0.03, z0 + 0.5], [run_b - run_a + 8, 0.06, 14], "#B86B3C"))
     lv.add({"name": "Canyon", "children": walls})
-    lv.clear(0, z0, 60)
+    lv.clear((run_a + run_b) / 2, z0, 62)
     lv.start(Pose(x0, z0 + h - r - 22, 180))
     lv.spawn_points(lv.player_track(22, 4))
     lv.trees(16)
