@@ -841,8 +841,8 @@ def scene15():
         return top * math.cos(math.pi / 2 * (v - centre) / half) ** 2 if abs(v - centre) < half else 0.0
 
     def track_height(x, z):
-        # A hill on the south side and a lower one on the north side, west of the switch.
-        return bump(x, 20, 30, 5) if z < -60 else bump(x, -40, 16, 3) if z > 60 else 0.0
+        # A hill on the south side and a lower one on the west side, north of the gorge.
+        return bump(x, 20, 30, 5) if z < -60 else bump(z, 38, 15, 3) if x < -60 else 0.0
 
     def gorge(z):
         return -9 * math.cos(math.pi / 2 * z / 16) ** 2 if abs(z) < 16 else 0.0
@@ -854,13 +854,14 @@ def scene15():
             dd = ((x - hx) ** 2 + (z - hz) ** 2) / rad ** 2
             if dd < 1:
                 h += top * (1 - dd) ** 2
-        if z > 104:  # the cliff at the table's north edge
-            h -= 12 * min(1.0, (z - 104) / 4)
+        if z > 93 and x < -52:  # a drop beyond the open end of the spur
+            h -= 12 * min(1.0, (-52 - x) / 4)
         return h
 
     under = lift_track(lv, track_height)
-    # The spur off the switch's right arm ends in the air over the cliff.
-    heightfield_ground(lv, hills, under, keep=lambda x, z: abs(z) > 14 and z < 102)
+    # The spur off the switch's right arm ends at the edge of the drop; the gorge stays open under
+    # the bridges.
+    heightfield_ground(lv, hills, under, keep=lambda x, z: abs(z) > 14 and not (z > 93 and x < -50))
     for side, x in (("East", 90), ("West", -90)):
         gap_bridge(lv, f"Bridge{side}", (x, -14), (x, 14), 0)
     lv.start(corners[0].moved(22))
