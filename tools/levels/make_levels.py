@@ -781,8 +781,8 @@ def scene11():
     span = (run_b - run_a + 8) / pieces
     for i in range(pieces):
         x = run_a - 4 + span * (i + 0.5)
-        walls += [box(f"WallN{i}", [x, 7, face + 3], [span, 14, 6], "#B5522B"),
-                  box(f"WallS{i}", [x, 5, z0 - 9], [span, 10, 6], "#A34722")]
+        walls += [box(f"WallN{i}", [x, 3.5, face + 3], [span, 7, 6], "#B5522B"),
+                  box(f"WallS{i}", [x, 2.5, z0 - 9], [span, 5, 6], "#A34722")]
     walls.append(box("Floor", [(run_a + run_b) / 2, 0.03, z0 + 0.5], [run_b - run_a + 8, 0.06, 14], "#B86B3C"))
     lv.add({"name": "Canyon", "children": walls})
     lv.clear((run_a + run_b) / 2, z0, 62)
