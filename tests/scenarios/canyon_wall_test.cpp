@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* bodies[] = {"TrainComplete/Train", "TrainComplete/Wagon1", "TrainComplete/Wagon2",
                                   "TrainComplete/Wagon3"};
-// The wall run as the level lays it: along +x on the south line (z -50), the wall face at z -46.
-constexpr float wall_from = -24, wall_to = 4, line_z = -50, face_z = -46;
+// The wall run as the level lays it: along +x on the south line (z -80), the wall face at z -76.
+constexpr float wall_from = -24, wall_to = 4, line_z = -80, face_z = -76;
 
 float roll_of(GameObject& go) {
     float r = go.transform().euler_angles().z;

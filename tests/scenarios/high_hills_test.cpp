@@ -39,8 +39,8 @@ TEST_F(HighHills, TheTrainKeepsToItsLoopOverHillsAndBridgesBothWays) {
     engine.find("Tracks/HighSwitch")->get_component<AnimatedSwitch3way>()->RedSwitcher();
     for (float speed : {2.5f, 10.0f, -10.0f, -2.5f}) {
         driver->SpeedSlider(speed);
-        // The loop is about 660 m: once round and a little more.
-        const int frames = static_cast<int>(60 * 700 / std::fabs(speed));
+        // The loop is about 780 m: once round and a little more.
+        const int frames = static_cast<int>(60 * 820 / std::fabs(speed));
         float highest = -1e9f, lowest = 1e9f;
         for (int f = 0; f < frames; ++f) {
             engine.tick(1.0f / 60);
@@ -50,8 +50,8 @@ TEST_F(HighHills, TheTrainKeepsToItsLoopOverHillsAndBridgesBothWays) {
                 const glm::vec3 p = at(path);
                 // On the table and on the loop's track: within its rounded square, over no lower
                 // than the gorge's bridges and no higher than the south hill's top.
-                ASSERT_LT(std::fabs(p.x), 92.0f) << path << " at speed " << speed;
-                ASSERT_LT(std::fabs(p.z), 92.0f) << path << " at speed " << speed;
+                ASSERT_LT(std::fabs(p.x), 107.0f) << path << " at speed " << speed;
+                ASSERT_LT(std::fabs(p.z), 107.0f) << path << " at speed " << speed;
                 highest = std::max(highest, p.y);
                 lowest = std::min(lowest, p.y);
             }
@@ -63,17 +63,17 @@ TEST_F(HighHills, TheTrainKeepsToItsLoopOverHillsAndBridgesBothWays) {
 }
 
 TEST_F(HighHills, RunningOffTheSpursOpenEndLoses) {
-    // The train set on the spur beyond the switch, heading for its open end at x -53.7.
+    // The train set on the spur beyond the switch, heading for its open end at x -48.7.
     const glm::quat west = glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0));
-    float x = -36;
+    float x = -40;
     for (const char* path : bodies) {
-        engine.find(path)->get_component<Rigidbody>()->set_position_and_rotation({x, 0.3f, 99.0424f}, west);
+        engine.find(path)->get_component<Rigidbody>()->set_position_and_rotation({x, 0.3f, 114.0424f}, west);
         x += 6.0f;
     }
     driver->SpeedSlider(5);
     for (int f = 0; f < 60 * 15 && !driver->FinishUpBool; ++f) engine.tick(1.0f / 60);
     EXPECT_TRUE(driver->FinishUpBool) << "the locomotive is at " << at(bodies[0]).x << ", " << at(bodies[0]).y;
-    EXPECT_LT(at(bodies[0]).x, -53.0f);
+    EXPECT_LT(at(bodies[0]).x, -48.0f);
     EXPECT_LT(at(bodies[0]).y, 0.0f) << "it fell";
 }
 

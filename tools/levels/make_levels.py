@@ -760,19 +760,19 @@ def scene10():
 
 def scene11():
     lv = Level("Scene11", "canyon")
-    x0, z0, w, h, r = -100, -50, 200, 100, 30
+    x0, z0, w, h, r = -100, -80, 200, 170, 30
     t = lv.layout.turtle(Pose(x0 + r, z0, 90))
     start = Pose(t.pose.x, t.pose.z, t.pose.heading)
     # South side: into the canyon, up its north wall and down again.
     t.straight(10)
     (run_a, run_b), face = wall_run(lv, t, 36, 28)
     t.straight(x0 + w - r - t.pose.x).arc(r, -90).straight(h - 2 * r).arc(r, -90)
-    # North side: a siding to the north.
+    # North side: a siding inside the loop.
     t.straight(60)
-    main, branch = t.switch2("CanyonSwitch", mirror=True)
-    branch.arc(30, -30)
+    main, branch = t.switch2("CanyonSwitch")
+    branch.arc(30, 30)
     siding(branch, 28, "CanyonSwitchStop")
-    switch_box(lv.layout.piece("CanyonSwitch"), [5, 1, 29], [12, 3, 60])
+    switch_box(lv.layout.piece("CanyonSwitch"), [-5, 1, 29], [12, 3, 60])
     main.straight(w - 2 * r - 70).arc(r, -90).straight(h - 2 * r).arc(r, -90)
     main.expect(start, "the canyon loop")
     # The canyon: red walls either side, the north one the train runs on.
@@ -834,8 +834,8 @@ def scene14():
 
 
 def scene15():
-    lv = Level("Scene15", "hill")
-    corners = loop(lv, -90, -90, 180, 180, 35, {2: [(50, "switch3", "HighSwitch", 24, -30)]})
+    lv = Level("Scene15", "hill", size=(240, 240))
+    corners = loop(lv, -105, -105, 210, 210, 35, {2: [(60, "switch3", "HighSwitch", 24, -30)]})
 
     def bump(v, centre, half, top):
         return top * math.cos(math.pi / 2 * (v - centre) / half) ** 2 if abs(v - centre) < half else 0.0
@@ -854,15 +854,15 @@ def scene15():
             dd = ((x - hx) ** 2 + (z - hz) ** 2) / rad ** 2
             if dd < 1:
                 h += top * (1 - dd) ** 2
-        if z > 93 and x < -52:  # a drop beyond the open end of the spur
-            h -= 12 * min(1.0, (-52 - x) / 4)
+        if z > 110 and x < -47:  # a drop beyond the open end of the spur
+            h -= 12 * min(1.0, (-47 - x) / 4)
         return h
 
     under = lift_track(lv, track_height)
     # The spur off the switch's right arm ends at the edge of the drop; the gorge stays open under
     # the bridges.
-    heightfield_ground(lv, hills, under, keep=lambda x, z: abs(z) > 14 and not (z > 93 and x < -50))
-    for side, x in (("East", 90), ("West", -90)):
+    heightfield_ground(lv, hills, under, keep=lambda x, z: abs(z) > 14 and not (z > 110 and x < -45))
+    for side, x in (("East", 105), ("West", -105)):
         gap_bridge(lv, f"Bridge{side}", (x, -14), (x, 14), 0)
     lv.start(corners[0].moved(22))
     lv.spawn_points(p for p in lv.player_track(24, 4) if abs(p.z) > 16 and track_height(p.x, p.z) == 0)
