@@ -71,7 +71,7 @@ private:
         int columns = 0, rows = 0;
         float cell = 0;
         std::vector<float> heights;
-        std::optional<gfx::MeshId> mesh;
+        gfx::MeshId mesh = 0;
     };
     struct TrackEntry {
         std::uint64_t stamp = 0;
@@ -110,7 +110,7 @@ private:
     std::unordered_map<std::string, gfx::TextureId> pictures_;
     std::unordered_map<std::int32_t, ShadowEntry> shadows_;
     std::unordered_map<std::int32_t, TrackEntry> tracks_;
-    std::unordered_map<std::int32_t, TerrainEntry> terrains_;
+    std::vector<TerrainEntry> terrains_;
     std::set<std::string> warned_;
     std::vector<UiDrawCommand> ui_commands_;
     std::vector<GameObject*> stack_;

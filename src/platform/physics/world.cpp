@@ -693,7 +693,6 @@ struct World::Impl : btOverlapFilterCallback {
         }
     }
 
-
     void add_trigger_pair(std::vector<Pair>& out, ColliderId self, bool self_trigger, ColliderId other) const {
         bool other_trigger = colliders.find(other)->trigger;
         if (self_trigger && other_trigger) out.push_back(ordered_pair(self, other));
