@@ -421,7 +421,7 @@ def _euler_of(d, roll):
     dx, dy, dz = d
     heading = math.degrees(math.atan2(dx, dz))
     pitch = -math.degrees(math.asin(dy / math.sqrt(dx * dx + dy * dy + dz * dz)))
-    return [round(pitch, 4) + 0.0, round(heading if heading <= 180 else heading - 360, 4) + 0.0, round(roll, 4) + 0.0]
+    return [round(pitch, 4) + 0.0, round(heading, 4) + 0.0, round(roll, 4) + 0.0]
 
 
 def track_at(lv, name, a, b, roll=0.0):
@@ -531,23 +531,23 @@ def lift_track(lv, height, prefix="Track"):
 def heightfield_ground(lv, hills, track, keep=lambda x, z: True, cell=4.0, colour="#88B04B"):
     """The level's "Terrain": a heightfield over the table from hills(x, z), laid to the track's
     height within 5 m of its points (x, y, z) where keep(x, z) (not over a gap), eased into the
-    hills over the next 7 m."""
+    hills over the next 7 m. Returns the ground's height at (x, z), for what stands on it."""
     sx, sz = lv.size
     cx, cz = lv.centre
     columns, rows = int(round(sx / cell)) + 1, int(round(sz / cell)) + 1
     x0, z0 = cx - sx / 2, cz - sz / 2
     kept = [p for p in track if keep(p[0], p[2])]
-    heights = []
-    for r in range(rows):
-        for c in range(columns):
-            x, z = x0 + c * cell, z0 + r * cell
-            h = hills(x, z)
-            near = min(kept, key=lambda p: (p[0] - x) ** 2 + (p[2] - z) ** 2)
-            d = math.hypot(near[0] - x, near[2] - z)
-            if d < 12:
-                w = 1.0 if d < 5 else 0.5 + 0.5 * math.cos(math.pi * (d - 5) / 7)
-                h = h + (near[1] - 0.2 - h) * w
-            heights.append(round(h, 3) + 0.0)
+
+    def ground(x, z):
+        h = hills(x, z)
+        near = min(kept, key=lambda p: (p[0] - x) ** 2 + (p[2] - z) ** 2)
+        d = math.hypot(near[0] - x, near[2] - z)
+        if d < 12:
+            w = 1.0 if d < 5 else 0.5 + 0.5 * math.cos(math.pi * (d - 5) / 7)
+            h = h + (near[1] - 0.2 - h) * w
+        return h
+
+    heights = [round(ground(x0 + c * cell, z0 + r * cell), 3) + 0.0 for r in range(rows) for c in range(columns)]
     # Not on the "Terrain" layer, whose pieces fade when they stand between the camera and the
     # train: the camera's ray to a train on the ground would graze it and fade the whole table.
     lv.ground = {"name": "Terrain", "position": [x0, 0, z0],
@@ -556,6 +556,7 @@ def heightfield_ground(lv, hills, track, keep=lambda x, z: True, cell=4.0, colou
                                 {"type": "MeshRenderer", "mesh": "terrain",
                                  "material": {"shader": "Toon/Basic", "color": colour}},
                                 {"type": "TerrainCollision"}]}
+    return ground
 
 
 def gap_bridge(lv, name, a, b, y):
@@ -861,14 +862,14 @@ def scene15():
     under = lift_track(lv, track_height)
     # The spur off the switch's right arm ends at the edge of the drop; the gorge stays open under
     # the bridges.
-    heightfield_ground(lv, hills, under, keep=lambda x, z: abs(z) > 14 and not (z > 110 and x < -45))
+    ground = heightfield_ground(lv, hills, under, keep=lambda x, z: abs(z) > 14 and not (z > 110 and x < -45))
     for side, x in (("East", 105), ("West", -105)):
         gap_bridge(lv, f"Bridge{side}", (x, -14), (x, 14), 0)
     lv.start(corners[0].moved(22))
     lv.spawn_points(p for p in lv.player_track(24, 4) if abs(p.z) > 16 and track_height(p.x, p.z) == 0)
     lv.trees(24)
     for tree in lv.scenery:
-        tree["position"][1] = round(hills(tree["position"][0], tree["position"][2]), 2)
+        tree["position"][1] = round(ground(tree["position"][0], tree["position"][2]), 2)
     return lv
 
 
