@@ -859,6 +859,7 @@ def scene12():
         t.arc(35, -heading).straight(out)
         t.expect(meet.pose.reversed(), f"star lane {lane + 1}")
     # Round the east: a three-way switch with two spurs and a siding, which the button sets.
+    east_side = 2 * half + 10
     t = lv.layout.turtle(gather.reversed())
     t.straight(5).arc(35, 90).straight(50).arc(35, 90).straight(25)
     left, straight, right = t.switch3("EastSwitch")
@@ -869,8 +870,8 @@ def scene12():
     switch_box(lv.layout.piece("EastSwitch"), [0, 1, 25], [26, 3, 52])
     guard3(lv, straight.pose.moved(6).reversed(), "Tracks/EastSwitch", "EastSwitchGuard")
     t = straight
-    t.straight(2 * half + 10 - 25 - 10 - 40)
-    main, branch = t.switch2("SouthSiding", mirror=False)
+    t.straight(east_side - 25 - 10 - 10 - 30)
+    main, branch = t.switch2("SouthSiding")
     branch.arc(30, 30)
     siding(branch, 26, "SouthSidingStop")
     switch_box(lv.layout.piece("SouthSiding"), [-5, 1, 28], [12, 3, 58])
