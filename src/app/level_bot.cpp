@@ -604,6 +604,7 @@ BotResult play_level(const BotOptions& o) {
     eo.prefs_path = ":memory:";
     Engine engine(eo);
     engine.prefs().set_int(keys::difficultyLevelQuorlex, o.difficulty);
+    engine.prefs().set_int(keys::Quorlex_GunPower, o.gun_power);
     std::string error;
     if (!engine.load_scene_now(o.scene, &error)) {
         r.outcome = "error";

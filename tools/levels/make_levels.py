@@ -412,6 +412,47 @@ def beside(poses, across):
 
 # ---- the levels ----
 
+# --- kit: lva ---
+
+def towers(lv, sites, name="Towers"):
+    """Tower sites (x, z) or (x, y, z) that wait below their hatches until the level's
+    "TowerManager" raises them one at a time; one shot down is built again and rises once more.
+    The sites alternate the two tower kinds."""
+    kids, lists = [], {"tower": [], "aimGun": [], "weaponsTarget": [], "turretAnims": []}
+    for i, site in enumerate(sites):
+        x, y, z = site if len(site) == 3 else (site[0], 0, site[1])
+        kind = "tower1" if i % 2 == 0 else "tower2"
+        site_name = f"Site{i}"
+        tower = f"{name}/{site_name}/Tower"
+        put = {"Tower:TowerResetter.towerManager": {"ref": "TowerManager"}}
+        if kind == "tower2":
+            put["Tower/TowerBody/WeaponsTarget:Health.towerManager"] = {"ref": "TowerManager"}
+        kids.append({"prefab": kind, "name": site_name, "position": [x, y, z], "set": put})
+        lists["tower"].append({"ref": tower})
+        lists["aimGun"].append({"ref": tower + "/TowerBody/Turret"})
+        lists["weaponsTarget"].append({"ref": tower + "/TowerBody/WeaponsTarget"})
+        lists["turretAnims"].append({"ref": tower})
+        lv.clear(x, z, 5)
+    lv.add({"name": name, "children": kids})
+    lv.add({"name": "TowerManager", "tag": "TowerManager",
+            "components": [{"type": "TowerManager", **lists, "turretActive": [False] * len(kids),
+                            "audioClipUp": "tower_rise"}]})
+
+
+def missiles(lv):
+    """Switches on the missile launcher the player's train carries on its last wagon."""
+    lv.train.setdefault("components", []).append(
+        {"type": "DelayedWeaponisation", "WeaponSystem": {"ref": "TrainComplete/Wagon3/MissileLauncher"}})
+
+
+def armed_enemy_loop(lv, name, x0, z0, w, h, r, train_side=0, train_at=20):
+    """An armed enemy train, a gun on each wagon, on its own loop crossing the player's track."""
+    corners = loop(lv, x0, z0, w, h, r, prefix=name)
+    at = corners[train_side].moved(train_at)
+    lv.add({"prefab": "enemy_train_armed", "name": name + "Train", "position": at.position(),
+            "rotation": at.rotation()})
+
+
 def scene0():
     lv = Level("Scene0", "meadow")
     t = lv.layout.turtle(Pose(-60, -35, 90))
@@ -533,15 +574,19 @@ def scene5():
     lv.start(corners[1].moved(22))
     lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 40) > 10)
     lv.clear(15, 0, 0)
+    # Two towers, each beside one stretch of the loop: the train's turret outranges them.
+    towers(lv, [(70, -5), (40, -80)])
     lv.trees(34)
     return lv
 
 
 def scene6():
     lv = Level("Scene6", "hill")
-    corners = loop(lv, -80, -80, 160, 160, 35, {0: [(50, "switch3", "HillSwitch", None, 26)]})
-    hill(lv, "Hill", 0, 0, 46, 7, 46)
-    hill(lv, "HillTop", 0, 0, 24, 12, 24, "#4E9A2E")
+    corners = loop(lv, -65, -65, 130, 130, 30, {0: [(35, "switch3", "HillSwitch", 24, None)]})
+    hill(lv, "Hill", 0, 0, 88, 3, 88)
+    hill(lv, "HillTop", 0, 0, 40, 7, 40, "#4E9A2E")
+    # Four towers on the hill's shoulder, one above each side of the loop.
+    towers(lv, [(42, 3, 0), (0, 3, 42), (-42, 3, 0), (0, 3, -42)])
     lv.start(corners[3].moved(22))
     lv.spawn_points(lv.player_track(24, 4))
     lv.trees(30)
@@ -562,11 +607,13 @@ def scene7():
 def scene8():
     lv = Level("Scene8", "desert")
     corners = loop(lv, -90, -65, 180, 130, 30, {0: [(40, "switch3", "RidgeSwitch", 22, 22)]})
-    enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
+    armed_enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
     lv.start(corners[3].moved(22))
+    missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4) if not (-40 < p.x < 40 and abs(p.z) > 55))
     for i, (x, z) in enumerate(((-70, 40), (70, 40), (70, -30), (-75, -20))):
         hill(lv, f"Ridge{i}", x, z, 20, 5 + i, 14, "#C99A5B")
+    towers(lv, [(-70, 5, 40), (70, 6, 40)])
     lv.trees(18, kinds=("tree",))
     return lv
 
