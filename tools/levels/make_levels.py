@@ -613,7 +613,8 @@ def scene8():
     lv.spawn_points(p for p in lv.player_track(22, 4) if not (-40 < p.x < 40 and abs(p.z) > 55))
     for i, (x, z) in enumerate(((-70, 40), (70, 40), (70, -30), (-75, -20))):
         hill(lv, f"Ridge{i}", x, z, 20, 5 + i, 14, "#C99A5B")
-    towers(lv, [(-70, 5, 40), (70, 6, 40)])
+    # A tower on every ridge: the nearest target is never far from the train's missiles.
+    towers(lv, [(-70, 5, 40), (70, 6, 40), (70, 7, -30), (-75, 8, -20)])
     lv.trees(18, kinds=("tree",))
     return lv
 
