@@ -21,6 +21,7 @@ struct Seen {
     int heaviest_enemy_hit = 0;  // the most an enemy target lost in one frame
     bool train_hit = false;    // the player's train lost health
     bool missile_flew = false;
+    int planes_down = 0;
 };
 
 // The bot plays the level from a fresh store for the given game time, watching every frame.
@@ -43,10 +44,11 @@ Seen play(const std::string& scene, int gun_power, double seconds) {
         engine.tick(1.0f / 30);
         std::unordered_set<const Health*> now;
         for (const Health* h : engine.find_objects_of_type<Health>()) {
-            if ((h->isTower || h->isTower2) && h->destructionTripped) {
-                now.insert(h);
-                seen.towers_down += !down.contains(h);
+            if (h->destructionTripped && !down.contains(h)) {
+                seen.towers_down += h->isTower || h->isTower2;
+                seen.planes_down += h->isPlane;
             }
+            if (h->destructionTripped) now.insert(h);
             if ((h->isGoodTrain || h->isGoodWagon) && h->HealthValue < h->initialHealthValue) seen.train_hit = true;
             if (h->is_enemy_kind()) {
                 auto [it, fresh] = enemy_health.try_emplace(h, h->HealthValue);
@@ -77,6 +79,12 @@ TEST(WeaponLevels, TheTrainsMissilesHitTheEnemy) {
     const Seen seen = play("Scene8", 0, 125);
     EXPECT_TRUE(seen.missile_flew);
     EXPECT_GE(seen.heaviest_enemy_hit, 14) << "a missile's hit";
+    EXPECT_TRUE(seen.train_hit);
+}
+
+TEST(WeaponLevels, TheFortressPlaneIsShotDownAndComesBack) {
+    const Seen seen = play("Scene16", 0, 200);
+    EXPECT_GE(seen.planes_down, 2) << "down, back after its wait, and down again";
     EXPECT_TRUE(seen.train_hit);
 }
 

@@ -445,12 +445,17 @@ def missiles(lv):
         {"type": "DelayedWeaponisation", "WeaponSystem": {"ref": "TrainComplete/Wagon3/MissileLauncher"}})
 
 
-def armed_enemy_loop(lv, name, x0, z0, w, h, r, train_side=0, train_at=20):
-    """An armed enemy train, a gun on each wagon, on its own loop crossing the player's track."""
-    corners = loop(lv, x0, z0, w, h, r, prefix=name)
-    at = corners[train_side].moved(train_at)
-    lv.add({"prefab": "enemy_train_armed", "name": name + "Train", "position": at.position(),
-            "rotation": at.rotation()})
+def arm(lv, name):
+    """Gives the enemy train of that name a gun on each wagon and hit targets on every body."""
+    next(o for o in lv.objects if o.get("name") == name)["prefab"] = "enemy_train_armed"
+
+
+def plane(lv, name, x, y, z, heading, delay):
+    """An enemy plane that takes off after delay seconds, hunts the train and drops bombs near
+    it; shot down, it comes back for its next life. Until it takes off its hit target cannot
+    count a hit, so it must wait more than 40 m (the anti-aircraft turret's reach) from the track."""
+    lv.add({"prefab": "enemy_plane", "name": name, "position": [x, y, z], "rotation": [0, heading, 0],
+            "set": {":PlaneDelayedStart.seconds": delay}})
 
 
 def scene0():
@@ -607,7 +612,8 @@ def scene7():
 def scene8():
     lv = Level("Scene8", "desert")
     corners = loop(lv, -90, -65, 180, 130, 30, {0: [(40, "switch3", "RidgeSwitch", 22, 22)]})
-    armed_enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
+    enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
+    arm(lv, "EnemyLoopTrain")
     lv.start(corners[3].moved(22))
     missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4) if not (-40 < p.x < 40 and abs(p.z) > 55))
@@ -712,9 +718,14 @@ def scene16():
     lv = Level("Scene16", "fortress")
     corners = loop(lv, -90, -90, 180, 180, 30, {0: [(60, "switch3", "GateSwitch", 22, None)]})
     enemy_line(lv, "EnemyLine", 0, -105, 0, 210, 100)
+    arm(lv, "EnemyLineTrain")
     lv.add({"name": "Keep", "children": [box("Wall", [0, 4, 30], [40, 8, 4], "#8D8D8D"),
                                          box("Tower", [0, 7, 30], [8, 14, 8], "#7A7A7A")]})
     lv.clear(0, 30, 24)
+    # The fortress's ring: a tower inside every side of the loop, two on the long north and south.
+    towers(lv, [(68, 0), (35, 68), (-35, 68), (-68, 0), (-35, -68), (35, -68)])
+    # It waits off the table, beyond the reach of the train's guns.
+    plane(lv, "EnemyPlane", -40, 40, 170, 170, 40)
     lv.start(corners[3].moved(22))
     lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 10)
     lv.trees(20)
