@@ -718,12 +718,11 @@ def scene16():
     lv = Level("Scene16", "fortress")
     corners = loop(lv, -90, -90, 180, 180, 30, {0: [(60, "switch3", "GateSwitch", 22, None)]})
     enemy_line(lv, "EnemyLine", 0, -105, 0, 210, 100)
-    arm(lv, "EnemyLineTrain")
     lv.add({"name": "Keep", "children": [box("Wall", [0, 4, 30], [40, 8, 4], "#8D8D8D"),
                                          box("Tower", [0, 7, 30], [8, 14, 8], "#7A7A7A")]})
     lv.clear(0, 30, 24)
-    # The fortress's ring: a tower inside every side of the loop, two on the long north and south.
-    towers(lv, [(68, 0), (35, 68), (-35, 68), (-68, 0), (-35, -68), (35, -68)])
+    # The fortress's ring: a tower inside every side of the loop, clear of the enemy's line.
+    towers(lv, [(67, 0), (20, 67), (-67, 0), (-20, -67)])
     # It waits off the table, beyond the reach of the train's guns.
     plane(lv, "EnemyPlane", -40, 40, 170, 170, 40)
     lv.start(corners[3].moved(22))
