@@ -65,7 +65,11 @@ Seen play(const std::string& scene, int gun_power, double seconds) {
 }
 
 TEST(WeaponLevels, TowersHurtTheTrainAndAStrongerGunBringsMoreOfThemDown) {
+#ifdef QX_SANITIZE
+    for (const char* scene : {"Scene6"}) {  // a sample under the sanitizers
+#else
     for (const char* scene : {"Scene5", "Scene6"}) {
+#endif
         SCOPED_TRACE(scene);
         const Seen weak = play(scene, 0, 150);
         const Seen strong = play(scene, 4, 150);
