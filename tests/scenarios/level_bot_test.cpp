@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 
@@ -14,7 +15,13 @@
 
 #include "app/content_check.hpp"
 #include "app/level_bot.hpp"
+#include "foundation/literals.hpp"
+#include "foundation/pref_keys.hpp"
+#include "level/star_contact.hpp"
+#include "platform/prefs.hpp"
 #include "temp_assets.hpp"
+#include "test_world.hpp"
+#include "trains/animated_switch_3way.hpp"
 
 namespace qx {
 namespace {
@@ -189,6 +196,46 @@ TEST(LevelBot, FollowsTheGameFromTheTitleThroughALevelBackToTheMenu) {
     nlohmann::json dump = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")));
     EXPECT_EQ(dump["scene"], "Menu");
     EXPECT_EQ(dump["prefs"]["QuorlexWinScene0"], 1);
+}
+
+
+// A skull guard shows a three-way switch straight without moving its cycle on: from there the
+// left arm is four taps away, and the bot must still find the pickup in the spur behind it.
+TEST(LevelBot, TapsRoundAThreeWaySwitchAGuardSetStraight) {
+    testing::register_all_types();
+    EngineOptions eo;
+    eo.prefs_path = ":memory:";
+    Engine engine(eo);
+    engine.prefs().set_int(keys::difficultyLevelQuorlex, 0);
+    ASSERT_TRUE(engine.load_scene_now("Scene6"));
+    LevelBot bot(engine);
+    auto play = [&](int frames, const std::function<bool()>& done) {
+        for (int f = 0; f < frames && !done(); ++f) {
+            bot.step();
+            engine.tick(1.0f / 30);
+        }
+    };
+    // The level's one pickup, once it is there, moved into the spur 10 m before its buffer stop.
+    StarContact* pickup = nullptr;
+    play(90, [&] {
+        for (StarContact* c : engine.find_objects_of_type<StarContact>()) {
+            if (c->game_object().active_in_hierarchy()) pickup = c;
+        }
+        return pickup != nullptr;
+    });
+    ASSERT_NE(pickup, nullptr);
+    const Transform& stop = engine.find("Tracks/HillSwitchStopLeft")->transform();
+    const glm::vec3 in_spur = stop.position() - stop.forward() * 10.0f;
+    pickup->transform().set_position(in_spur);
+    auto& sw = *engine.find("Tracks/HillSwitch")->get_component<AnimatedSwitch3way>();
+    while (sw.onoff1 != 2) sw.Switcher();  // the left arm shown, straight next
+    sw.RedSwitcher();                      // straight now, as a guard leaves it
+
+    Ref<GameObject> taken_from(&pickup->game_object());
+    auto taken = [&] { return !taken_from || taken_from->get_component<StarContact>()->Lift; };
+    play(30 * 60, taken);
+    EXPECT_TRUE(taken()) << "the pickup in the spur is still there at " << engine.time().time() << " s";
+    EXPECT_TRUE(bot.problems().empty()) << bot.problems().front();
 }
 
 }  // namespace

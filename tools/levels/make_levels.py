@@ -458,6 +458,52 @@ def shunter(lv, name, pose):
                  ":DriverDeathTrain.GapsPositive": []}}]})
 
 
+# --- kit: lva ---
+
+def towers(lv, sites, name="Towers"):
+    """Tower sites (x, z) or (x, y, z) that wait below their hatches until the level's
+    "TowerManager" raises them one at a time; one shot down is built again and rises once more.
+    The sites alternate the two tower kinds."""
+    kids, lists = [], {"tower": [], "aimGun": [], "weaponsTarget": [], "turretAnims": []}
+    for i, site in enumerate(sites):
+        x, y, z = site if len(site) == 3 else (site[0], 0, site[1])
+        kind = "tower1" if i % 2 == 0 else "tower2"
+        site_name = f"Site{i}"
+        tower = f"{name}/{site_name}/Tower"
+        put = {"Tower:TowerResetter.towerManager": {"ref": "TowerManager"}}
+        if kind == "tower2":
+            put["Tower/TowerBody/WeaponsTarget:Health.towerManager"] = {"ref": "TowerManager"}
+        kids.append({"prefab": kind, "name": site_name, "position": [x, y, z], "set": put})
+        lists["tower"].append({"ref": tower})
+        lists["aimGun"].append({"ref": tower + "/TowerBody/Turret"})
+        lists["weaponsTarget"].append({"ref": tower + "/TowerBody/WeaponsTarget"})
+        lists["turretAnims"].append({"ref": tower})
+        lv.clear(x, z, 5)
+    lv.add({"name": name, "children": kids})
+    lv.add({"name": "TowerManager", "tag": "TowerManager",
+            "components": [{"type": "TowerManager", **lists, "turretActive": [False] * len(kids),
+                            "audioClipUp": "tower_rise"}]})
+
+
+def missiles(lv):
+    """Switches on the missile launcher the player's train carries on its last wagon."""
+    lv.train.setdefault("components", []).append(
+        {"type": "DelayedWeaponisation", "WeaponSystem": {"ref": "TrainComplete/Wagon3/MissileLauncher"}})
+
+
+def arm(lv, name):
+    """Gives the enemy train of that name a gun on each wagon and hit targets on every body."""
+    next(o for o in lv.objects if o.get("name") == name)["prefab"] = "enemy_train_armed"
+
+
+def plane(lv, name, x, y, z, heading, delay):
+    """An enemy plane that takes off after delay seconds, hunts the train and drops bombs near
+    it; shot down, it comes back for its next life. Until it takes off its hit target cannot
+    count a hit, so it must wait more than 40 m (the anti-aircraft turret's reach) from the track."""
+    lv.add({"prefab": "enemy_plane", "name": name, "position": [x, y, z], "rotation": [0, heading, 0],
+            "set": {":PlaneDelayedStart.seconds": delay}})
+
+
 # --- kit: lvd ---
 
 def _euler_of(d, roll):
@@ -740,15 +786,19 @@ def scene5():
     lv.start(corners[1].moved(22))
     lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 40) > 10)
     lv.clear(15, 0, 0)
+    # Two towers, each beside one stretch of the loop: the train's turret outranges them.
+    towers(lv, [(70, -5), (40, -80)])
     lv.trees(34)
     return lv
 
 
 def scene6():
     lv = Level("Scene6", "hill")
-    corners = loop(lv, -80, -80, 160, 160, 35, {0: [(50, "switch3", "HillSwitch", None, 26)]})
-    hill(lv, "Hill", 0, 0, 46, 7, 46)
-    hill(lv, "HillTop", 0, 0, 24, 12, 24, "#4E9A2E")
+    corners = loop(lv, -65, -65, 130, 130, 30, {0: [(35, "switch3", "HillSwitch", 24, None)]})
+    hill(lv, "Hill", 0, 0, 88, 3, 88)
+    hill(lv, "HillTop", 0, 0, 40, 7, 40, "#4E9A2E")
+    # Four towers on the hill's shoulder, one above each side of the loop.
+    towers(lv, [(42, 3, 0), (0, 3, 42), (-42, 3, 0), (0, 3, -42)])
     lv.start(corners[3].moved(22))
     lv.spawn_points(lv.player_track(24, 4))
     lv.trees(30)
@@ -770,10 +820,14 @@ def scene8():
     lv = Level("Scene8", "desert")
     corners = loop(lv, -90, -65, 180, 130, 30, {0: [(40, "switch3", "RidgeSwitch", 22, 22)]})
     enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
+    arm(lv, "EnemyLoopTrain")
     lv.start(corners[3].moved(22))
+    missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4) if not (-40 < p.x < 40 and abs(p.z) > 55))
     for i, (x, z) in enumerate(((-70, 40), (70, 40), (70, -30), (-75, -20))):
         hill(lv, f"Ridge{i}", x, z, 20, 5 + i, 14, "#C99A5B")
+    # A tower on every ridge: the nearest target is never far from the train's missiles.
+    towers(lv, [(-70, 5, 40), (70, 6, 40), (70, 7, -30), (-75, 8, -20)])
     lv.trees(18, kinds=("tree",))
     return lv
 
@@ -972,6 +1026,10 @@ def scene16():
     lv.add({"name": "Keep", "children": [box("Wall", [0, 4, 30], [40, 8, 4], "#8D8D8D"),
                                          box("Tower", [0, 7, 30], [8, 14, 8], "#7A7A7A")]})
     lv.clear(0, 30, 24)
+    # The fortress's ring: a tower inside every side of the loop, clear of the enemy's line.
+    towers(lv, [(67, 0), (20, 67), (-67, 0), (-20, -67)])
+    # It waits off the table, beyond the reach of the train's guns.
+    plane(lv, "EnemyPlane", -40, 40, 170, 170, 40)
     lv.start(corners[3].moved(22))
     lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 10)
     lv.trees(20)
