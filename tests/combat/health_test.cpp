@@ -34,6 +34,16 @@ protected:
         h.InstantiatePoint = Ref<GameObject>(object("PlaneWreckPoint"));
         return h;
     }
+    // A player's bullet flying at 50 m/s along +z.
+    GameObject& shot_along_z(glm::vec3 from) {
+        GameObject& b = testing::build(engine, "Shot", from, [](GameObject& b) {
+            b.set_tag(tags::bullet);
+            b.add_component<Rigidbody>()->use_gravity = false;
+            b.add_component<SphereCollider>()->radius = 0.1f;
+        });
+        b.get_component<Rigidbody>()->set_velocity({0, 0, 50});
+        return b;
+    }
     Slider& bar_for(Health& h) {
         Slider* s = object("Bar").add_component<Slider>();
         h.healthSlider = Ref<Slider>(s);
@@ -137,12 +147,7 @@ TEST_F(HealthTest, ABulletFlyingIntoTheTriggerVolumeHits) {
     volume->is_trigger = true;
     volume->radius = 1;
     h.game_object().set_active(true);
-    GameObject& b = testing::build(engine, "Shot", {0, 0, -5}, [](GameObject& b) {
-        b.set_tag(tags::bullet);
-        b.add_component<Rigidbody>()->use_gravity = false;
-        b.add_component<SphereCollider>()->radius = 0.1f;
-    });
-    b.get_component<Rigidbody>()->set_velocity({0, 0, 50});
+    GameObject& b = shot_along_z({0, 0, -5});
     frames(10);
     EXPECT_EQ(h.HealthValue, 29);
     EXPECT_FALSE(b.active_self());
@@ -170,12 +175,7 @@ TEST_F(HealthTest, APlaneWaitingForItsTakeOffIsHitLikeAFlyingOne) {
     EXPECT_EQ(h.startPositionPlane, glm::vec3(0, 30, 0)) << "where it waits is where it comes back to";
     const int before = coins();
 
-    GameObject& b = testing::build(engine, "Shot", {0, 30, -5}, [](GameObject& b) {
-        b.set_tag(tags::bullet);
-        b.add_component<Rigidbody>()->use_gravity = false;
-        b.add_component<SphereCollider>()->radius = 0.1f;
-    });
-    b.get_component<Rigidbody>()->set_velocity({0, 0, 50});
+    GameObject& b = shot_along_z({0, 30, -5});
     frames(10);
     EXPECT_EQ(errors(), 0u);
     EXPECT_FALSE(b.active_self());
