@@ -1,6 +1,7 @@
 #include "platform/physics/rails.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -14,6 +15,9 @@ constexpr float cell_size = 4.0f;
 // Rails closer than this to the nearest one count as tied and are chosen by heading.
 constexpr float tie_distance = 0.1f;
 constexpr float same_point = 1e-4f;
+// Rail ends this near, and within 30 degrees of one line, are joined.
+constexpr float joint_gap = 0.1f;
+constexpr float joint_alignment = 0.866f;
 // Distances of two points on one rail closer than this count as equal.
 constexpr float eps = 1e-6f;
 
@@ -226,8 +230,20 @@ void RailNetwork::cover(glm::ivec2 lo, glm::ivec2 hi) {
         *same = c;
 }
 
+bool RailNetwork::joined(const Rail& a, const Rail& b) {
+    if (a.closed || b.closed) return false;
+    auto ends = [](const Rail& r) {
+        const Segment &first = r.segments.front(), &last = r.segments.back();
+        return std::array{std::pair{first.a, first.tangent}, std::pair{last.a + last.ab, last.tangent}};
+    };
+    for (const auto& [p, t] : ends(a))
+        for (const auto& [q, u] : ends(b))
+            if (glm::distance(p, q) < joint_gap && std::abs(glm::dot(t, u)) > joint_alignment) return true;
+    return false;
+}
+
 std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forward,
-                                              float capture_distance) const {
+                                              float capture_distance, RailId keep_to) const {
     if (!(capture_distance > 0.0f) || segment_count_ == 0 || !finite(position)) return std::nullopt;
     // Every rail lies within the limit, so no capture needs to reach further than across it; a
     // body far outside has no rail near.
@@ -269,6 +285,11 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
         return past_end || c.distance > capture_distance;
     });
     if (best.empty()) return std::nullopt;
+    if (const Rail* own = keep_to ? rails_.find(keep_to) : nullptr) {
+        auto off_line = [&](const Candidate& c) { return c.rail != keep_to.index && !joined(*own, *rails_.at_index(c.rail)); };
+        // Off the line altogether (past its last piece, or set down elsewhere): any rail will do.
+        if (!std::all_of(best.begin(), best.end(), off_line)) std::erase_if(best, off_line);
+    }
 
     float nearest_distance = std::numeric_limits<float>::max();
     for (const Candidate& c : best) nearest_distance = std::min(nearest_distance, c.distance);

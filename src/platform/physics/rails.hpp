@@ -50,8 +50,10 @@ public:
     // The nearest active rail within capture_distance of position (nothing for a position that
     // is not finite). A point past an open end of a rail is not on it. Rails at nearly the same distance (a crossing, the joint of
     // two pieces) are told apart by how well their tangent matches forward.
+    // Given the rail a body is on, only that rail and those running on from its ends count while
+    // one of them is in reach: a body turned or shoved at a crossing stays on its own line.
     std::optional<RailPoint> nearest(glm::vec3 position, glm::vec3 forward,
-                                     float capture_distance) const;
+                                     float capture_distance, RailId keep_to = {}) const;
 
     std::size_t size() const { return rails_.size(); }
     std::size_t segment_count() const { return segment_count_; }
@@ -104,6 +106,9 @@ private:
     const Rail& get(RailId rail, const char* what) const;
     // Throws when transform places a point at no finite place or beyond the limits.
     static void check_placement(const Rail& rail, const glm::mat4& transform);
+    // An end of one meets an end of the other running the same way: a joint or a switch's arm,
+    // not a crossing.
+    static bool joined(const Rail& a, const Rail& b);
     void place(std::uint32_t index, Rail& rail, const glm::mat4& transform);
     void index(std::uint32_t index, Rail& rail);
 

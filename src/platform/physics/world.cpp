@@ -206,6 +206,7 @@ struct Body {
     std::uint64_t order = 0;
     bool follow_rails = false;
     float capture_distance = 1.0f;
+    RailId rail;  // the one it was last held by
     ConstantForce constant_force;
     glm::vec3 force{0.0f};
     std::optional<glm::vec3> target_position;
@@ -678,7 +679,8 @@ struct World::Impl : btOverlapFilterCallback {
         btRigidBody& rb = *body.rb;
         glm::vec3 position = to_glm(rb.getWorldTransform().getOrigin());
         glm::quat rotation = to_glm(rb.getWorldTransform().getRotation());
-        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance);
+        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance, body.rail);
+        body.rail = on ? on->rail : RailId{};
         if (!on) return;
         const bool dynamic = body.kind == BodyKind::dynamic;
         // What gravity gave along the rail this step comes off again, from the speed and from
