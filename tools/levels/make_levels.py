@@ -92,6 +92,8 @@ class Level:
         self.random = random.Random(seed if seed is not None else name)
         self.train = None
         self.pickups_at_once = pickups
+        # What the spawner draws from, by name under PickupTemplates: three stars to one of each kind.
+        self.pickup_mix = ["StarPickup", "StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup"]
         self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
         self.obstacles = []        # what the robot walks round
 
@@ -233,10 +235,8 @@ class Level:
         train.setdefault("set", {})
         # A quantity q places q / 2 + 1 pickups at the start; each one taken brings the next.
         train["set"]["Instantiator:instantiation1.quantity"] = 2 * (self.pickups_at_once - 1)
-        train["set"]["Instantiator:instantiation1.Stars"] = [
-            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/StarPickup"},
-            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/TankerPickup"},
-            {"ref": "PickupTemplates/ForceFieldPickup"}]
+        train["set"]["Instantiator:instantiation1.Stars"] = [{"ref": f"PickupTemplates/{kind}"}
+                                                             for kind in self.pickup_mix]
         points = [{"prefab": "spawn_point", "name": f"Point{i}", "position": p.position(), "rotation": p.rotation(),
                    "set": {":InstantiationPoint.instantiator": {"ref": "TrainComplete/Instantiator"}}}
                   for i, p in enumerate(self.spawn_poses)]
@@ -412,6 +412,62 @@ def beside(poses, across):
 
 # ---- the levels ----
 
+# --- kit: lvb ---
+
+def gun_post(lv, name, pose, reach=25, gun_type=2):
+    """An enemy gun on a concrete post, no hit target of its own: nothing the train carries can
+    silence it, only the force field stops its bullets. It fires within reach metres."""
+    lv.add({"name": name, "position": pose.position(), "rotation": pose.rotation(), "children": [
+        box("Post", [0, 1, 0], [1.8, 2, 1.8], "#6C757D", collider=True),
+        box("Stripe", [0, 1.7, 0], [1.85, 0.3, 1.85], "#EF233C"),
+        {"prefab": "enemy_turret", "name": "Gun", "position": [0, 2, 0],
+         "set": {":AimGun.GunType": gun_type, ":AimGun.closestDistance": reach * reach}}]})
+    lv.clear(pose.x, pose.z, 4)
+
+
+def planes(lv, starts, seconds):
+    """Bombing planes that take off seconds[i] after the start from starts[i] (x, height, z)."""
+    for i, ((x, y, z), wait) in enumerate(zip(starts, seconds)):
+        lv.add({"prefab": "enemy_plane", "name": f"EnemyPlane{i}", "position": [x, y, z],
+                "rotation": [0, round(math.degrees(math.atan2(-x, -z)), 1), 0],
+                "set": {":PlaneDelayedStart.seconds": wait}})
+
+
+def gun_towers(lv, sites, reach=25):
+    """Enemy gun towers at sites (x, z), lowered until the level's tower manager raises them one
+    at a time; their guns fire within reach metres."""
+    kids, refs = [], []
+    for i, (x, z) in enumerate(sites):
+        site = f"Site{i}"
+        kids.append({"prefab": "tower1", "name": site, "position": [x, 0, z],
+                     "set": {"Tower:TowerResetter.towerManager": {"ref": "TowerManager"},
+                             "Tower/TowerBody/Turret:AimGun.closestDistance": reach * reach}})
+        refs.append(f"Towers/{site}/Tower")
+        lv.clear(x, z, 6)
+    lv.add({"name": "Towers", "children": kids})
+    lv.add({"name": "TowerManager", "tag": "TowerManager", "components": [{
+        "type": "TowerManager", "tower": [{"ref": r} for r in refs],
+        "aimGun": [{"ref": r + "/TowerBody/Turret"} for r in refs],
+        "weaponsTarget": [{"ref": r + "/TowerBody/WeaponsTarget"} for r in refs],
+        "turretAnims": [{"ref": r} for r in refs], "turretActive": [False] * len(refs),
+        "audioClipUp": "tower_rise"}]})
+    return [r + "/TowerBody/WeaponsTarget" for r in refs]
+
+
+def fixed_pickup(lv, kind, name, pose):
+    """A pickup that waits at pose from the start (kind: "forcefield" or "tanker")."""
+    obj = {"prefab": f"{kind}_pickup", "name": name, "position": pose.position(), "rotation": pose.rotation()}
+    if kind == "forcefield":
+        obj["set"] = {":StarContact.ff": {"ref": "LevelTally/ForceFieldBasicMultiple01_Mobile"}}
+    lv.add(obj)
+
+
+def missiles(lv):
+    """Switches on the missile launcher the train carries."""
+    lv.train.setdefault("components", []).append(
+        {"type": "DelayedWeaponisation", "WeaponSystem": {"ref": "TrainComplete/Wagon3/MissileLauncher"}})
+
+
 def scene0():
     lv = Level("Scene0", "meadow")
     t = lv.layout.turtle(Pose(-60, -35, 90))
@@ -550,10 +606,19 @@ def scene6():
 
 def scene7():
     lv = Level("Scene7", "meadow")
-    corners = loop(lv, -100, -50, 200, 100, 30, {2: [(60, "switch2", "ShieldSwitch", None, 30)]})
-    lv.start(corners[1].moved(22))
+    corners = loop(lv, -100, -50, 200, 100, 30, {0: [(100, "switch2", "ShieldSwitch", None, 30)]})
+    lv.start(corners[0].moved(20))
     lv.spawn_points(lv.player_track(22, 4))
-    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, -40], [8, 1.2, 0.3], "#C8A165")
+    # The gun line: posts along the north straight, beyond the reach of the train's own guns
+    # and under fire from end to end. The force field is the answer, the tanker the repair; the
+    # start is out of their reach in both directions.
+    for i in range(5):
+        gun_post(lv, f"GunPost{i}", corners[2].moved(20 + 25 * i, 9, 180))
+    # A charge waits on the way to the guns whichever way the train sets out.
+    fixed_pickup(lv, "forcefield", "ShieldEast", corners[1].moved(20))
+    fixed_pickup(lv, "forcefield", "ShieldWest", corners[3].moved(20))
+    lv.pickup_mix = ["StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup", "ForceFieldPickup"]
+    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, 40], [8, 1.2, 0.3], "#C8A165")
                                            for i in range(11)]})
     lv.trees(30)
     return lv
