@@ -641,6 +641,14 @@ def scene9():
     corners = loop(lv, -100, -100, 200, 200, 40, {1: [(50, "switch3", "SnowSwitch", 26, None)]})
     lv.start(corners[0].moved(22))
     lv.spawn_points(lv.player_track(26, 4))
+    lv.clear(-72, 0, 8)
+    # Two bombers from beyond the far corners (out of the guns' reach while they wait), the
+    # second a while after the first: the train's anti-aircraft gun brings them down, and each
+    # comes back half a minute later.
+    planes(lv, [(-135, 30, 135), (135, 30, 135)], [15, 40])
+    # A goods train shuttles inside the loop, crossing nothing: while it stands, bringing the
+    # planes down does not end the level, the stars do.
+    enemy_line(lv, "GoodsLine", -72, -60, 0, 120, 60)
     for i, (x, z) in enumerate(((-40, 30), (30, -20), (0, 60))):
         hill(lv, f"Drift{i}", x, z, 18, 2, 12, "#FFFFFF")
     lv.trees(36)
