@@ -700,9 +700,15 @@ def scene13():
     lv = Level("Scene13", "night")
     corners = loop(lv, -90, -70, 180, 140, 30, {2: [(50, "switch2", "StormSwitch", 26, None)]})
     lv.add({"name": "Storm", "components": [{"type": "RandomSkybox", "skyboxes": ["sky_dusk", "sky_day"]}]})
-    lamps(lv, beside(lv.player_track(40, 8), -4))
+    lamps(lv, beside(lv.player_track(40, 8), -4), duration=0.5)
     lv.start(corners[1].moved(22))
     lv.spawn_points(lv.player_track(22, 4))
+    # Weapons that wake up as the storm goes on: towers rising one at a time from a quarter of a
+    # minute on, a bomber out of the clouds after a minute, and the train's missiles, switched on
+    # a moment after the start, for the towers.
+    gun_towers(lv, [(-40, -56), (40, 56), (72, -40)])
+    planes(lv, [(130, 35, -110)], [60])
+    missiles(lv)
     lv.trees(30)
     return lv
 
