@@ -433,9 +433,9 @@ def planes(lv, starts, seconds):
                 "set": {":PlaneDelayedStart.seconds": wait}})
 
 
-def gun_towers(lv, sites, reach=25):
+def gun_towers(lv, sites, reach=25, walk_round=False):
     """Enemy gun towers at sites (x, z), lowered until the level's tower manager raises them one
-    at a time; their guns fire within reach metres."""
+    at a time; their guns fire within reach metres. walk_round: the robot's paths go round them."""
     kids, refs = [], []
     for i, (x, z) in enumerate(sites):
         site = f"Site{i}"
@@ -444,7 +444,10 @@ def gun_towers(lv, sites, reach=25):
                              "Tower/TowerBody/Turret:AimGun.closestDistance": reach * reach}})
         refs.append(f"Towers/{site}/Tower")
         lv.clear(x, z, 6)
-    lv.add({"name": "Towers", "children": kids})
+    group = {"name": "Towers", "children": kids}
+    if walk_round:
+        group["components"] = [{"type": "NavMeshSource", "walkable": False}]
+    lv.add(group)
     lv.add({"name": "TowerManager", "tag": "TowerManager", "components": [{
         "type": "TowerManager", "tower": [{"ref": r} for r in refs],
         "aimGun": [{"ref": r + "/TowerBody/Turret"} for r in refs],
@@ -755,7 +758,11 @@ def scene16():
 def scene17():
     lv = Level("Scene17", "fortress")
     corners = loop(lv, -80, -80, 160, 160, 30)
-    lv.robot([(0, 0), (-25, 25), (25, -25)])
+    # Towers inside the walls, further from the line than the train's guns carry but not their
+    # own: the robot walks over and takes them.
+    towers = gun_towers(lv, [(-44, 0), (44, 0), (0, 44), (0, -44)], reach=42, walk_round=True)
+    lv.robot([])
+    lv.robot_targets += [{"ref": t} for t in towers]
     for i in range(4):
         a = i * math.pi / 2 + math.pi / 4
         lv.obstacle(box(f"Bastion{i}", [30 * math.cos(a), 3, 30 * math.sin(a)], [10, 6, 10], "#8D8D8D"))
