@@ -573,7 +573,13 @@ bool LevelBot::robot(double now) {
     }
     if (now < s.robot_ready) return false;
     GameObject* button = control_calling(engine_, "ReleaseTheTrainBot");
-    if (!button || engine_.find_all_with_tag(tags::WeaponsTargetBad).empty()) return false;
+    if (!button) return false;
+    // Only to a post the robot can walk to and back within its trip.
+    bool near = false;
+    for (GameObject* g : engine_.find_all_with_tag(tags::WeaponsTargetBad)) {
+        near |= glm::length(flat(g->transform().position() - s.driver->transform().position())) < 75;
+    }
+    if (!near) return false;
     // A long train braking for the robot on a curve has tipped its wagons over: short ones only.
     if (s.driver->TrailersPositive.size() > 6) return false;
     // Only where no vehicle is about: the train stands while the robot is out.

@@ -802,7 +802,14 @@ def scene19():
     crossing(lv, "CrossingNorth", 105, 24, 0, -1)
     crossing(lv, "CrossingSouth", 105, -24, 0, -1)
     lamps(lv, beside(lv.player_track(45, 8), -4), "#1A1A2E", "#EF233C", 0.6)
+    # Every weapon: guns on the north straight, towers rising by the west and north lines, a
+    # bomber after a while, and the train's missiles against the towers.
+    for i, offset in enumerate((115, 135)):
+        gun_post(lv, f"GunPost{i}", corners[2].moved(offset, -9, 180))
+    gun_towers(lv, [(-88, -40), (60, 88)])
+    planes(lv, [(135, 35, -135)], [50])
     lv.start(corners[3].moved(22))
+    missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4)
                     if not (-40 < p.x < 40 and abs(p.z) > 95) and not (p.x > 80 and abs(p.z) < 30))
     lv.clear(105, 0, 30)
