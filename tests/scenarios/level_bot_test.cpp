@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +107,32 @@ TEST(LevelBot, FollowsTheGameFromTheTitleThroughALevelBackToTheMenu) {
     nlohmann::json dump = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")));
     EXPECT_EQ(dump["scene"], "Menu");
     EXPECT_EQ(dump["prefs"]["QuorlexWinScene0"], 1);
+}
+
+// The robot walks out only to a post it can reach and come back from within its trip: with
+// every post of the robot yard moved far off the table it stays a train.
+TEST(LevelBot, SendsTheRobotOnlyToAPostWithinItsWalk) {
+    testing::TempAssets tmp;
+    std::filesystem::copy(QX_ASSETS_DIR, tmp.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(tmp.file("scenes/Scene10.json")));
+    for (auto& o : scene["objects"]) {
+        if (o["name"] != "Obstacles") continue;
+        for (auto& post : o["children"]) {
+            if (post.value("tag", "") == "WeaponsTargetBad") post["position"] = {300, 0, 300};
+        }
+    }
+    tmp.write("scenes/Scene10.json", scene.dump());
+    BotOptions o;
+    o.scene = "Scene10";
+    o.seed = 2;
+    o.assets_dir = tmp.path();
+    o.limit = 60;
+    std::ostringstream trace;
+    o.trace = &trace;
+    BotResult r = play_level(o);
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    EXPECT_EQ(trace.str().find("out as the robot"), std::string::npos) << trace.str();
 }
 
 }  // namespace
