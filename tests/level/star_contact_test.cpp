@@ -240,13 +240,20 @@ TEST_F(Pickup, BeyondTheQuotaItStillPaysAndAddsAWagon) {
     EXPECT_FALSE(train.train->FinishUpBool);
 }
 
-TEST_F(Pickup, ATrainRunningBackwardsTakesItsWagonOnTheNextFrame) {
+TEST_F(Pickup, ATrainRunningBackwardsTakesItsWagonOnceItRunsOnAGap) {
     train.train->trainspeed = -5;
     frames(2);
     take(*pickup, *train.loco);
-    EXPECT_LT(train.train->InstaTime, 0);
-    frames(1);
-    EXPECT_EQ(train.train->TrailersPositive.size(), 3u);
+    EXPECT_LT(train.train->InstaTime, 0) << "no wait for 8 m";
+    seconds(2);
+    const Driver& d = *train.train;
+    EXPECT_EQ(d.TrailersPositive.size(), 2u) << "not on top of the last wagon, which runs ahead of it";
+    train.train->trainspeed = 5;
+    seconds(1.5f);
+    ASSERT_EQ(d.TrailersPositive.size(), 3u);
+    const float behind = glm::dot(d.TrailersPositive[1]->position() - d.TrailersPositive[2]->position(), forward(d.TrailersPositive[1]->rotation()));
+    EXPECT_GT(behind, 0.9f * d.InitialGap);
+    EXPECT_LT(behind, 1.1f * d.InitialGap);
 }
 
 TEST_F(Pickup, ATankerRefillsEveryTargetAndColoursTheRing) {

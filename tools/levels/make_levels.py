@@ -94,6 +94,7 @@ class Level:
         self.pickups_at_once = pickups
         # What the spawner draws from, by name under PickupTemplates: three stars to one of each kind.
         self.pickup_mix = ["StarPickup", "StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup"]
+        self.extra_collisions = []  # [layer, layer, False] pairs beyond the shared table
         self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
         self.obstacles = []        # what the robot walks round
 
@@ -173,6 +174,7 @@ class Level:
         if have_prefab("bullet_enemy"):
             layers.append("Bullets")
             collisions += [["Bullets", "Bullets", False], ["Bullets", "Road", False], ["Bullets", "Sensors", False]]
+        collisions += [list(c) for c in self.extra_collisions]
         settings = {"sky_top": th["sky"][0], "sky_horizon": th["sky"][1], "ambient": th["ambient"],
                     "layers": layers, "collisions": collisions}
         if self.robot_targets is not None:
@@ -414,15 +416,24 @@ def beside(poses, across):
 
 # --- kit: lvb ---
 
+def shots_pass_bodies(lv):
+    """Enemy bullets and bombs are solid: let them pass the trains' bodies, so that a volley
+    shoves no wagon off the rails. They still strike the hit targets, which are not on those
+    layers."""
+    pairs = [["Bullets", "Trains", False], ["Bullets", "Engines", False]]
+    lv.extra_collisions += [p for p in pairs if p not in lv.extra_collisions]
+
+
 def gun_post(lv, name, pose, reach=25, gun_type=2):
     """An enemy gun on a concrete post, no hit target of its own: nothing the train carries can
     silence it, only the force field stops its bullets. It fires within reach metres."""
     lv.add({"name": name, "position": pose.position(), "rotation": pose.rotation(), "children": [
-        box("Post", [0, 1, 0], [1.8, 2, 1.8], "#6C757D", collider=True),
+        box("Post", [0, 1, 0], [1.8, 2, 1.8], "#6C757D"),
         box("Stripe", [0, 1.7, 0], [1.85, 0.3, 1.85], "#EF233C"),
         {"prefab": "enemy_turret", "name": "Gun", "position": [0, 2, 0],
          "set": {":AimGun.GunType": gun_type, ":AimGun.closestDistance": reach * reach}}]})
     lv.clear(pose.x, pose.z, 4)
+    shots_pass_bodies(lv)
 
 
 def planes(lv, starts, seconds):
@@ -431,6 +442,7 @@ def planes(lv, starts, seconds):
         lv.add({"prefab": "enemy_plane", "name": f"EnemyPlane{i}", "position": [x, y, z],
                 "rotation": [0, round(math.degrees(math.atan2(-x, -z)), 1), 0],
                 "set": {":PlaneDelayedStart.seconds": wait}})
+    shots_pass_bodies(lv)
 
 
 def gun_towers(lv, sites, reach=25, walk_round=False):
@@ -444,6 +456,7 @@ def gun_towers(lv, sites, reach=25, walk_round=False):
                              "Tower/TowerBody/Turret:AimGun.closestDistance": reach * reach}})
         refs.append(f"Towers/{site}/Tower")
         lv.clear(x, z, 6)
+    shots_pass_bodies(lv)
     group = {"name": "Towers", "children": kids}
     if walk_round:
         group["components"] = [{"type": "NavMeshSource", "walkable": False}]
@@ -609,19 +622,21 @@ def scene6():
 
 def scene7():
     lv = Level("Scene7", "meadow")
-    corners = loop(lv, -100, -50, 200, 100, 30, {0: [(100, "switch2", "ShieldSwitch", None, 30)]})
+    corners = loop(lv, -100, -80, 200, 160, 30, {0: [(100, "switch2", "ShieldSwitch", None, 30)]})
     lv.start(corners[0].moved(20))
-    lv.spawn_points(lv.player_track(22, 4))
+    # A charge waits on the way to the guns whichever way the train sets out. Pickups taken in
+    # quick succession stack their new wagons on one spot, so no spawn point lies near them.
+    shields = [corners[1].moved(20), corners[3].moved(20)]
+    for name, pose in zip(("ShieldEast", "ShieldWest"), shields):
+        fixed_pickup(lv, "forcefield", name, pose)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if all(math.hypot(p.x - q.x, p.z - q.z) > 45 for q in shields))
     # The gun line: posts along the north straight, beyond the reach of the train's own guns
     # and under fire from end to end. The force field is the answer, the tanker the repair; the
     # start is out of their reach in both directions.
     for i in range(5):
         gun_post(lv, f"GunPost{i}", corners[2].moved(20 + 25 * i, 9, 180))
-    # A charge waits on the way to the guns whichever way the train sets out.
-    fixed_pickup(lv, "forcefield", "ShieldEast", corners[1].moved(20))
-    fixed_pickup(lv, "forcefield", "ShieldWest", corners[3].moved(20))
     lv.pickup_mix = ["StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup", "ForceFieldPickup"]
-    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, 40], [8, 1.2, 0.3], "#C8A165")
+    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, 70], [8, 1.2, 0.3], "#C8A165")
                                            for i in range(11)]})
     lv.trees(30)
     return lv
