@@ -94,7 +94,6 @@ class Level:
         self.pickups_at_once = pickups
         # What the spawner draws from, by name under PickupTemplates: three stars to one of each kind.
         self.pickup_mix = ["StarPickup", "StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup"]
-        self.extra_collisions = []  # [layer, layer, False] pairs beyond the shared table
         self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
         self.obstacles = []        # what the robot walks round
 
@@ -174,7 +173,6 @@ class Level:
         if have_prefab("bullet_enemy"):
             layers.append("Bullets")
             collisions += [["Bullets", "Bullets", False], ["Bullets", "Road", False], ["Bullets", "Sensors", False]]
-        collisions += [list(c) for c in self.extra_collisions]
         settings = {"sky_top": th["sky"][0], "sky_horizon": th["sky"][1], "ambient": th["ambient"],
                     "layers": layers, "collisions": collisions}
         if self.robot_targets is not None:
@@ -416,14 +414,6 @@ def beside(poses, across):
 
 # --- kit: lvb ---
 
-def shots_pass_bodies(lv):
-    """Enemy bullets and bombs are solid: let them pass the trains' bodies, so that a volley
-    shoves no wagon off the rails. They still strike the hit targets, which are not on those
-    layers."""
-    pairs = [["Bullets", "Trains", False], ["Bullets", "Engines", False]]
-    lv.extra_collisions += [p for p in pairs if p not in lv.extra_collisions]
-
-
 def gun_post(lv, name, pose, reach=25, gun_type=2):
     """An enemy gun on a concrete post, no hit target of its own: nothing the train carries can
     silence it, only the force field stops its bullets. It fires within reach metres."""
@@ -433,7 +423,6 @@ def gun_post(lv, name, pose, reach=25, gun_type=2):
         {"prefab": "enemy_turret", "name": "Gun", "position": [0, 2, 0],
          "set": {":AimGun.GunType": gun_type, ":AimGun.closestDistance": reach * reach}}]})
     lv.clear(pose.x, pose.z, 4)
-    shots_pass_bodies(lv)
 
 
 def planes(lv, starts, seconds):
@@ -442,7 +431,6 @@ def planes(lv, starts, seconds):
         lv.add({"prefab": "enemy_plane", "name": f"EnemyPlane{i}", "position": [x, y, z],
                 "rotation": [0, round(math.degrees(math.atan2(-x, -z)), 1), 0],
                 "set": {":PlaneDelayedStart.seconds": wait}})
-    shots_pass_bodies(lv)
 
 
 def gun_towers(lv, sites, reach=25, walk_round=False):
@@ -456,7 +444,6 @@ def gun_towers(lv, sites, reach=25, walk_round=False):
                              "Tower/TowerBody/Turret:AimGun.closestDistance": reach * reach}})
         refs.append(f"Towers/{site}/Tower")
         lv.clear(x, z, 6)
-    shots_pass_bodies(lv)
     group = {"name": "Towers", "children": kids}
     if walk_round:
         group["components"] = [{"type": "NavMeshSource", "walkable": False}]
