@@ -135,5 +135,53 @@ TEST(LevelBot, SendsTheRobotOnlyToAPostWithinItsWalk) {
     EXPECT_EQ(trace.str().find("out as the robot"), std::string::npos) << trace.str();
 }
 
+// The weapons of the weapon levels are a real threat: within the given play the bot's train
+// takes damage from them (nothing else hurts a hit target). And in the robot fortress, where
+// the towers outrange the train's guns, the robot takes one.
+struct Threat {
+    std::string scene;
+    double seconds;
+};
+void PrintTo(const Threat& t, std::ostream* os) { *os << t.scene; }
+
+class WeaponLevel : public ::testing::TestWithParam<Threat> {};
+
+nlohmann::json play_and_dump(const std::string& scene, double seconds, const std::string& file) {
+    BotOptions o;
+    o.scene = scene;
+    o.limit = seconds;
+    o.dump = file;
+    BotResult r = play_level(o);
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    EXPECT_NE(r.outcome, "lost") << scene << " lost by " << r.how;
+    return nlohmann::json::parse(std::ifstream(file));
+}
+
+TEST_P(WeaponLevel, HurtsTheTrain) {
+    const Threat& t = GetParam();
+    testing::TempAssets tmp;
+    nlohmann::json state = play_and_dump(t.scene, t.seconds, tmp.file("state.json"));
+    int hurt = 0;
+    for (const auto& o : state["objects"]) {
+        for (const auto& c : o["components"]) {
+            if (c.value("type", "") != "Health" || !c["fields"].value("isFriendly", false)) continue;
+            hurt += c["fields"]["HealthValue"].get<int>() < c["fields"]["initialHealthValue"].get<int>();
+        }
+    }
+    EXPECT_GT(hurt, 0) << "no body of the train hurt after " << t.seconds << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WeaponLevel,
+                         ::testing::Values(Threat{"Scene7", 60}, Threat{"Scene9", 180}, Threat{"Scene13", 60}, Threat{"Scene19", 60}),
+                         [](const auto& info) { return info.param.scene; });
+
+TEST(WeaponLevel, TheRobotTakesATowerOfTheFortress) {
+    testing::TempAssets tmp;
+    nlohmann::json state = play_and_dump("Scene17", 80, tmp.file("state.json"));
+    bool destroyed = false;
+    for (const auto& line : state["log"]) destroyed |= line.value("text", "").starts_with("indexnumber=");
+    EXPECT_TRUE(destroyed) << "no tower destroyed in 80 s";
+}
+
 }  // namespace
 }  // namespace qx
