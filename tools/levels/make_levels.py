@@ -771,8 +771,8 @@ def scene6():
 
 
 def scene7():
-    lv = Level("Scene7", "meadow")
-    corners = loop(lv, -100, -80, 200, 160, 30, {0: [(100, "switch2", "ShieldSwitch", None, 30)]})
+    lv = Level("Scene7", "meadow", size=(236, 236))
+    corners = loop(lv, -108, -88, 216, 176, 30, {0: [(100, "switch2", "ShieldSwitch", 30, None)]})
     lv.start(corners[0].moved(20))
     # A charge waits on the way to the guns whichever way the train sets out. Pickups taken in
     # quick succession stack their new wagons on one spot, so no spawn point lies near them.
@@ -786,7 +786,7 @@ def scene7():
     for i in range(5):
         gun_post(lv, f"GunPost{i}", corners[2].moved(20 + 25 * i, 9, 180))
     lv.pickup_mix = ["StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup", "ForceFieldPickup"]
-    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, 70], [8, 1.2, 0.3], "#C8A165")
+    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, 78], [8, 1.2, 0.3], "#C8A165")
                                            for i in range(11)]})
     lv.trees(30)
     return lv
