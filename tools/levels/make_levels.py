@@ -459,12 +459,10 @@ def gun_towers(lv, sites, reach=25, walk_round=False):
     return [r + "/TowerBody/WeaponsTarget" for r in refs]
 
 
-def fixed_pickup(lv, kind, name, pose):
-    """A pickup that waits at pose from the start (kind: "forcefield" or "tanker")."""
-    obj = {"prefab": f"{kind}_pickup", "name": name, "position": pose.position(), "rotation": pose.rotation()}
-    if kind == "forcefield":
-        obj["set"] = {":StarContact.ff": {"ref": "LevelTally/ForceFieldBasicMultiple01_Mobile"}}
-    lv.add(obj)
+def waiting_charge(lv, name, pose):
+    """A force-field pickup that waits at pose from the start."""
+    lv.add({"prefab": "forcefield_pickup", "name": name, "position": pose.position(), "rotation": pose.rotation(),
+            "set": {":StarContact.ff": {"ref": "LevelTally/ForceFieldBasicMultiple01_Mobile"}}})
 
 
 def missiles(lv):
@@ -778,7 +776,7 @@ def scene7():
     # quick succession stack their new wagons on one spot, so no spawn point lies near them.
     shields = [corners[1].moved(20), corners[3].moved(20)]
     for name, pose in zip(("ShieldEast", "ShieldWest"), shields):
-        fixed_pickup(lv, "forcefield", name, pose)
+        waiting_charge(lv, name, pose)
     lv.spawn_points(p for p in lv.player_track(22, 4) if all(math.hypot(p.x - q.x, p.z - q.z) > 45 for q in shields))
     # The gun line: posts along the north straight, beyond the reach of the train's own guns
     # and under fire from end to end. The force field is the answer, the tanker the repair; the
@@ -976,7 +974,7 @@ def scene17():
     # Towers inside the walls, further from the line than the train's guns carry but not their
     # own: the robot walks over and takes them.
     towers = gun_towers(lv, [(-44, 0), (44, 0), (0, 44), (0, -44)], reach=42, walk_round=True)
-    lv.robot([])
+    lv.robot([])  # no posts: the towers are the robot's targets
     lv.robot_targets += [{"ref": t} for t in towers]
     for i in range(4):
         a = i * math.pi / 2 + math.pi / 4
