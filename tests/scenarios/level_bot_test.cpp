@@ -2,6 +2,7 @@
 // be won within the time limit for one of three seeds. Under the sanitizers a sample runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -146,29 +147,60 @@ void PrintTo(const Threat& t, std::ostream* os) { *os << t.scene; }
 
 class WeaponLevel : public ::testing::TestWithParam<Threat> {};
 
-nlohmann::json play_and_dump(const std::string& scene, double seconds, const std::string& file) {
+nlohmann::json play_and_dump(const std::string& scene, double seconds, const std::string& file, const std::string& assets = "") {
     BotOptions o;
     o.scene = scene;
     o.limit = seconds;
     o.dump = file;
+    o.assets_dir = assets;
     BotResult r = play_level(o);
     EXPECT_TRUE(r.errors.empty()) << r.errors.front();
     EXPECT_NE(r.outcome, "lost") << scene << " lost by " << r.how;
     return nlohmann::json::parse(std::ifstream(file));
 }
 
-TEST_P(WeaponLevel, HurtsTheTrain) {
-    const Threat& t = GetParam();
-    testing::TempAssets tmp;
-    nlohmann::json state = play_and_dump(t.scene, t.seconds, tmp.file("state.json"));
-    int hurt = 0;
+// Hit points the bodies of the player's train have lost, wagons still waiting to join aside.
+int damage(const nlohmann::json& state) {
+    int lost = 0;
     for (const auto& o : state["objects"]) {
         for (const auto& c : o["components"]) {
             if (c.value("type", "") != "Health" || !c["fields"].value("isFriendly", false)) continue;
-            hurt += c["fields"]["HealthValue"].get<int>() < c["fields"]["initialHealthValue"].get<int>();
+            const int initial = c["fields"]["initialHealthValue"].get<int>();
+            if (initial > 0) lost += std::max(0, initial - c["fields"]["HealthValue"].get<int>());
         }
     }
-    EXPECT_GT(hurt, 0) << "no body of the train hurt after " << t.seconds << " s";
+    return lost;
+}
+
+TEST_P(WeaponLevel, HurtsTheTrain) {
+    const Threat& t = GetParam();
+    testing::TempAssets tmp;
+    EXPECT_GT(damage(play_and_dump(t.scene, t.seconds, tmp.file("state.json"))), 0)
+        << "no body of the train hurt after " << t.seconds << " s";
+}
+
+// The shield field's lesson: the same minute without a force-field charge costs the train more
+// than twice the damage.
+TEST(WeaponLevel, TheShieldFieldsChargesAnswerItsGuns) {
+    testing::TempAssets tmp;
+    std::filesystem::copy(QX_ASSETS_DIR, tmp.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const int shielded = damage(play_and_dump("Scene7", 60, tmp.file("shielded.json"), tmp.path()));
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(tmp.file("scenes/Scene7.json")));
+    auto& objects = scene["objects"];
+    for (auto it = objects.begin(); it != objects.end();) {
+        it = it->value("prefab", "") == "forcefield_pickup" ? objects.erase(it) : it + 1;
+    }
+    for (auto& o : objects) {
+        if (o["name"] != "TrainComplete") continue;
+        auto& kinds = o["set"]["Instantiator:instantiation1.Stars"];
+        for (auto& kind : kinds) {
+            if (kind["ref"] == "PickupTemplates/ForceFieldPickup") kind["ref"] = "PickupTemplates/StarPickup";
+        }
+    }
+    tmp.write("scenes/Scene7.json", scene.dump());
+    const int bare = damage(play_and_dump("Scene7", 60, tmp.file("bare.json"), tmp.path()));
+    EXPECT_GT(bare, 2 * shielded) << "with charges " << shielded << ", without " << bare;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WeaponLevel,
