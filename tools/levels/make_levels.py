@@ -427,38 +427,6 @@ def gun_post(lv, name, pose, reach=25, gun_type=2):
     lv.clear(pose.x, pose.z, 4)
 
 
-def planes(lv, starts, seconds):
-    """Bombing planes that take off seconds[i] after the start from starts[i] (x, height, z)."""
-    for i, ((x, y, z), wait) in enumerate(zip(starts, seconds)):
-        lv.add({"prefab": "enemy_plane", "name": f"EnemyPlane{i}", "position": [x, y, z],
-                "rotation": [0, round(math.degrees(math.atan2(-x, -z)), 1), 0],
-                "set": {":PlaneDelayedStart.seconds": wait}})
-
-
-def gun_towers(lv, sites, reach=25, walk_round=False):
-    """Enemy gun towers at sites (x, z), lowered until the level's tower manager raises them one
-    at a time; their guns fire within reach metres. walk_round: the robot's paths go round them."""
-    kids, refs = [], []
-    for i, (x, z) in enumerate(sites):
-        site = f"Site{i}"
-        kids.append({"prefab": "tower1", "name": site, "position": [x, 0, z],
-                     "set": {"Tower:TowerResetter.towerManager": {"ref": "TowerManager"},
-                             "Tower/TowerBody/Turret:AimGun.closestDistance": reach * reach}})
-        refs.append(f"Towers/{site}/Tower")
-        lv.clear(x, z, 6)
-    group = {"name": "Towers", "children": kids}
-    if walk_round:
-        group["components"] = [{"type": "NavMeshSource", "walkable": False}]
-    lv.add(group)
-    lv.add({"name": "TowerManager", "tag": "TowerManager", "components": [{
-        "type": "TowerManager", "tower": [{"ref": r} for r in refs],
-        "aimGun": [{"ref": r + "/TowerBody/Turret"} for r in refs],
-        "weaponsTarget": [{"ref": r + "/TowerBody/WeaponsTarget"} for r in refs],
-        "turretAnims": [{"ref": r} for r in refs], "turretActive": [False] * len(refs),
-        "audioClipUp": "tower_rise"}]})
-    return [r + "/TowerBody/WeaponsTarget" for r in refs]
-
-
 def waiting_charge(lv, name, pose):
     """A force-field pickup that waits at pose from the start."""
     lv.add({"prefab": "forcefield_pickup", "name": name, "position": pose.position(), "rotation": pose.rotation(),
@@ -511,29 +479,36 @@ def shunter(lv, name, pose):
 
 # --- kit: lva ---
 
-def towers(lv, sites, name="Towers"):
+def towers(lv, sites, name="Towers", kinds=("tower1", "tower2"), reach=None, walk_round=False, clear=5):
     """Tower sites (x, z) or (x, y, z) that wait below their hatches until the level's
     "TowerManager" raises them one at a time; one shot down is built again and rises once more.
-    The sites alternate the two tower kinds."""
+    The sites take the tower kinds in turn; reach: metres the guns fire within (the prefab's own
+    when None); walk_round: the robot's paths go round them. Returns the towers' hit targets."""
     kids, lists = [], {"tower": [], "aimGun": [], "weaponsTarget": [], "turretAnims": []}
     for i, site in enumerate(sites):
         x, y, z = site if len(site) == 3 else (site[0], 0, site[1])
-        kind = "tower1" if i % 2 == 0 else "tower2"
+        kind = kinds[i % len(kinds)]
         site_name = f"Site{i}"
         tower = f"{name}/{site_name}/Tower"
         put = {"Tower:TowerResetter.towerManager": {"ref": "TowerManager"}}
         if kind == "tower2":
             put["Tower/TowerBody/WeaponsTarget:Health.towerManager"] = {"ref": "TowerManager"}
+        if reach is not None:
+            put["Tower/TowerBody/Turret:AimGun.closestDistance"] = reach * reach
         kids.append({"prefab": kind, "name": site_name, "position": [x, y, z], "set": put})
         lists["tower"].append({"ref": tower})
         lists["aimGun"].append({"ref": tower + "/TowerBody/Turret"})
         lists["weaponsTarget"].append({"ref": tower + "/TowerBody/WeaponsTarget"})
         lists["turretAnims"].append({"ref": tower})
-        lv.clear(x, z, 5)
-    lv.add({"name": name, "children": kids})
+        lv.clear(x, z, clear)
+    group = {"name": name, "children": kids}
+    if walk_round:
+        group["components"] = [{"type": "NavMeshSource", "walkable": False}]
+    lv.add(group)
     lv.add({"name": "TowerManager", "tag": "TowerManager",
             "components": [{"type": "TowerManager", **lists, "turretActive": [False] * len(kids),
                             "audioClipUp": "tower_rise"}]})
+    return [ref["ref"] for ref in lists["weaponsTarget"]]
 
 
 def missiles(lv):
@@ -553,6 +528,13 @@ def plane(lv, name, x, y, z, heading, delay):
     count a hit, so it must wait more than 40 m (the anti-aircraft turret's reach) from the track."""
     lv.add({"prefab": "enemy_plane", "name": name, "position": [x, y, z], "rotation": [0, heading, 0],
             "set": {":PlaneDelayedStart.seconds": delay}})
+
+
+def planes(lv, starts, seconds):
+    """Planes that take off seconds[i] after the start from starts[i] (x, height, z), facing the
+    table's centre."""
+    for i, ((x, y, z), wait) in enumerate(zip(starts, seconds)):
+        plane(lv, f"EnemyPlane{i}", x, y, z, round(math.degrees(math.atan2(-x, -z)), 1), wait)
 
 
 # --- kit: lvd ---
@@ -1020,7 +1002,7 @@ def scene13():
     # Weapons that wake up as the storm goes on: towers rising one at a time from a quarter of a
     # minute on, a bomber out of the clouds after a minute, and the train's missiles, switched on
     # a moment after the start, for the towers.
-    gun_towers(lv, [(-40, -56), (40, 56), (72, -40)])
+    towers(lv, [(-40, -56), (40, 56), (72, -40)], kinds=("tower1",), reach=25, clear=6)
     planes(lv, [(130, 35, -110)], [60])
     missiles(lv)
     lv.trees(30)
@@ -1117,9 +1099,9 @@ def scene17():
     corners = loop(lv, -80, -80, 160, 160, 30)
     # Towers inside the walls, further from the line than the train's guns carry but not their
     # own: the robot walks over and takes them.
-    towers = gun_towers(lv, [(-44, 0), (44, 0), (0, 44), (0, -44)], reach=42, walk_round=True)
+    targets = towers(lv, [(-44, 0), (44, 0), (0, 44), (0, -44)], kinds=("tower1",), reach=42, walk_round=True, clear=6)
     lv.robot([])  # no posts: the towers are the robot's targets
-    lv.robot_targets += [{"ref": t} for t in towers]
+    lv.robot_targets += [{"ref": t} for t in targets]
     for i in range(4):
         a = i * math.pi / 2 + math.pi / 4
         lv.obstacle(box(f"Bastion{i}", [30 * math.cos(a), 3, 30 * math.sin(a)], [10, 6, 10], "#8D8D8D"))
@@ -1163,7 +1145,7 @@ def scene19():
     # bomber after a while, and the train's missiles against the towers.
     for i, offset in enumerate((115, 135)):
         gun_post(lv, f"GunPost{i}", corners[2].moved(offset, -9, 180))
-    gun_towers(lv, [(-88, -40), (60, 88)])
+    towers(lv, [(-88, -40), (60, 88)], kinds=("tower1",), reach=25, clear=6)
     planes(lv, [(135, 35, -135)], [50])
     lv.start(corners[3].moved(22))
     missiles(lv)
