@@ -412,15 +412,48 @@ def beside(poses, across):
 
 # ---- the levels ----
 
+# --- kit: play ---
+
+def dented_loop(lv, x0, z0, w, h, r, dents=((2, 0, 100),), dent_r=20, sides=None):
+    """A long loop for the early levels: a rounded rectangle w by h from its south-west corner
+    (x0, z0), run round to the left (sides 0 south, 1 east, 2 north, 3 west), where a dent
+    (side, x, depth) takes the south or north side into the middle of the table and back in a
+    hairpin centred on x. sides maps the east or west side to a function (t, length) that lays
+    it (a switch on it) and returns the turtle at its end. Returns the start pose."""
+    sides = sides or {}
+    t = lv.layout.turtle(Pose(x0 + r, z0, 90))
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    for side in range(4):
+        ahead = 1 if side == 0 else -1  # east along the south side, west along the north
+        here = sorted(((x, depth) for s, x, depth in dents if s == side), key=lambda d: ahead * d[0])
+        if here:
+            for x, depth in here:
+                gap = ahead * (x - ahead * (dent_r + r) - t.pose.x)
+                assert gap >= 0, f"the dent at x = {x} runs into the one before it or the corner"
+                t.straight(gap)
+                t.arc(r, -90).straight(depth).arc(dent_r, 180).straight(depth).arc(r, -90)
+            rest = ahead * ((x0 + w - r if side == 0 else x0 + r) - t.pose.x)
+            assert rest >= 0, f"the dent at x = {x} runs into the corner"
+            t.straight(rest)
+        elif side in sides:
+            t = sides[side](t, h - 2 * r)
+        else:
+            t.straight((w if side % 2 == 0 else h) - 2 * r)
+        t.arc(r, -90)
+    t.expect(start, "the dented loop")
+    return start
+
+
 def scene0():
-    lv = Level("Scene0", "meadow")
-    t = lv.layout.turtle(Pose(-60, -35, 90))
-    oval(t, 120, 35)
-    lv.start(Pose(-30, -35, 90))
+    lv = Level("Scene0", "meadow", size=(236, 236))
+    # One long loop round the table with a hairpin into its middle: far enough between stars for
+    # a few minutes of driving, forwards or backwards.
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, 35, 100), (2, -35, 100)), dent_r=15)
+    lv.start(Pose(-45, -105, 90))
     lv.spawn_points(lv.player_track(22, 4))
-    lv.clear(0, 0, 20)
-    lv.add({"name": "Pond", "children": [box("Water", [0, 0.02, 0], [26, 0.05, 16], "#4FB3E8")]})
-    lv.trees(40)
+    lv.clear(0, 0, 14)
+    lv.add({"name": "Pond", "children": [box("Water", [0, 0.02, 0], [22, 0.05, 16], "#4FB3E8")]})
+    lv.trees(44)
     return lv
 
 
@@ -725,18 +758,15 @@ def scene19():
 
 
 def scene20():
-    lv = Level("Scene20", "party")
-    t = lv.layout.turtle(Pose(-50, -50, 90))
-    # A rounded square loop.
-    for _ in range(4):
-        t.straight(70).arc(15, -90)
-    t.expect(Pose(-50, -50, 90))
-    lv.start(Pose(-20, -50, 90))
-    lv.spawn_points(lv.player_track(18, 3))
+    lv = Level("Scene20", "party", size=(236, 236))
+    # A celebration ride: round the table and twice down into the middle between the balloons.
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((2, 40, 110), (2, -40, 110)), dent_r=15)
+    lv.start(Pose(-30, -105, 90))
+    lv.spawn_points(lv.player_track(20, 3))
     lv.add({"name": "Balloons", "children": [
-        box(f"Balloon{i}", [math.cos(i) * 20, 6 + (i % 3), math.sin(i) * 20], [2, 2.6, 2],
+        box(f"Balloon{i}", [math.cos(i) * 14, 6 + (i % 3), -40 + math.sin(i) * 14], [2, 2.6, 2],
             ["#FF5D8F", "#FFD60A", "#4CC9F0", "#80ED99"][i % 4], mesh="sphere") for i in range(8)]})
-    lv.trees(30)
+    lv.trees(34)
     return lv
 
 
