@@ -116,6 +116,22 @@ TEST_F(Pool, GrowsByOneAndReusesInReturnOrder) {
     EXPECT_EQ(pooler->transform().find("bullet pool")->child_count(), 5u);
 }
 
+TEST_F(Pool, ACopyDestroyedAfterItCameBackIsPassedOver) {
+    pooler->CreatePool(pools::bullet, shot_template("T"), 2);
+    GameObject* first = get(pools::bullet);
+    pooler->ReturnObjectToQueue(*first);
+    engine.destroy(*first);
+    frames(1);
+    GameObject* second = get(pools::bullet);
+    GameObject* made = get(pools::bullet);  // the free queue held only the destroyed copy
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(second, made);
+    EXPECT_TRUE(made->active_self());
+    EXPECT_EQ(used_count("bullet"), 2u);
+    EXPECT_EQ(errors(), 0u);
+}
+
 TEST_F(Pool, ActivationComesBeforePositioning) {
     pooler->CreatePool(pools::bullet, shot_template("T", {1, 2, 3}), 1);
     const glm::quat turned = from_euler({0, 90, 0});
