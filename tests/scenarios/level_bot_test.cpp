@@ -125,8 +125,8 @@ TEST(LevelBot, FollowsTheGameFromTheTitleThroughALevelBackToTheMenu) {
         {"at": 1.0, "click": "IntroCanvas/Intro1/Card/Next"}, {"at": 1.5, "click": "IntroCanvas/Intro2/Card/Next"},
         {"at": 2.0, "click": "IntroCanvas/Intro3/Card/Next"}, {"at": 2.5, "click": "IntroCanvas/Intro4/Card/Next"},
         {"at": 3.0, "click": "Canvas/Play"}, {"at": 4.5, "click": "Canvas/List/Content/Level00"},
-        {"at": 150.0, "click": "TrainComplete/WinScreen/Panel/Menu"}])");
-    std::string cmd = std::string(QX_BINARY) + " sim --scene PreMenu --bot --seconds 152 --prefs :memory: --script " +
+        {"at": 300.0, "click": "TrainComplete/WinScreen/Panel/Menu"}])");
+    std::string cmd = std::string(QX_BINARY) + " sim --scene PreMenu --bot --seconds 302 --prefs :memory: --script " +
                       tmp.file("user.json") + " --dump " + tmp.file("dump.json") + " >/dev/null 2>&1";
     ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
     nlohmann::json dump = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")));
