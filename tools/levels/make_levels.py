@@ -446,8 +446,8 @@ def dented_loop(lv, x0, z0, w, h, r, dents=((2, 0, 100),), dent_r=20, sides=None
 
 def scene0():
     lv = Level("Scene0", "meadow", size=(236, 236))
-    # One long loop round the table with a hairpin into its middle: far enough between stars for
-    # a few minutes of driving, forwards or backwards.
+    # One long loop round the table with two hairpins into its middle: far enough between stars
+    # for a few minutes of driving, forwards or backwards.
     dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, 35, 100), (2, -35, 100)), dent_r=15)
     lv.start(Pose(-45, -105, 90))
     lv.spawn_points(lv.player_track(22, 4))
