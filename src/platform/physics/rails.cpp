@@ -158,14 +158,15 @@ void RailNetwork::index(std::uint32_t index, Rail& rail) {
     if (no_grid_) return;
     for (const CellEntry& e : entries) {
         std::uint32_t cell = grid_.index(e.x, e.z);
-        grid_.cells[cell].push_back({index, e.segment});
+        const Segment& seg = rail.segments[e.segment];
+        grid_.cells[cell].push_back({seg.a, seg.ab, seg.ab_squared, index, e.segment});
         if (rail.cells.empty() || rail.cells.back() != cell) rail.cells.push_back(cell);
     }
 }
 
 void RailNetwork::unindex(std::uint32_t index, Rail& rail) {
     for (std::uint32_t cell : rail.cells)
-        std::erase_if(grid_.cells[cell], [&](const SegmentRef& ref) { return ref.rail == index; });
+        std::erase_if(grid_.cells[cell], [&](const CellSegment& seg) { return seg.rail == index; });
     rail.cells.clear();
     segment_count_ -= rail.segments.size();
 }
@@ -200,10 +201,9 @@ void RailNetwork::cover(glm::ivec2 lo, glm::ivec2 hi) {
     grid_ = std::move(grown);
 }
 
-[[gnu::always_inline]] inline void RailNetwork::consider(const SegmentRef& ref, const Rail& rail, glm::vec3 position,
+[[gnu::always_inline]] inline void RailNetwork::consider(const CellSegment& seg, glm::vec3 position,
                                                          glm::vec3 forward, float out_of_reach,
                                                          std::vector<Candidate>& best) const {
-    const Segment& seg = rail.segments[ref.segment];
     float param = glm::dot(position - seg.a, seg.ab) / seg.ab_squared;
     glm::vec3 point = seg.a + seg.ab * std::clamp(param, 0.0f, 1.0f);
     glm::vec3 away = position - point;
@@ -211,9 +211,12 @@ void RailNetwork::cover(glm::ivec2 lo, glm::ivec2 hi) {
     // Further than the capture by more than the tie below: it could neither win its rail
     // over a point in reach nor be in reach itself.
     if (squared > out_of_reach) return;
-    Candidate c{ref.rail, ref.segment, param, std::sqrt(squared), std::abs(glm::dot(seg.tangent, forward)), point,
-                seg.tangent};
-    auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == ref.rail; });
+    // Only segments in reach look at their rail.
+    const Rail& rail = *rails_.at_index(seg.rail);
+    if (!rail.active) return;
+    const glm::vec3 tangent = rail.segments[seg.segment].tangent;
+    Candidate c{seg.rail, seg.segment, param, std::sqrt(squared), std::abs(glm::dot(tangent, forward)), point, tangent};
+    auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == seg.rail; });
     if (same == best.end()) {
         best.push_back(c);
         return;
@@ -246,8 +249,10 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
         // A capture wider than the network: looking at every segment is cheaper.
         rails_.for_each([&](RailId id, const Rail& rail) {
             if (!rail.active) return;
-            for (std::uint32_t s = 0; s < rail.segments.size(); ++s)
-                consider({id.index, s}, rail, position, forward, out_of_reach, best);
+            for (std::uint32_t s = 0; s < rail.segments.size(); ++s) {
+                const Segment& seg = rail.segments[s];
+                consider({seg.a, seg.ab, seg.ab_squared, id.index, s}, position, forward, out_of_reach, best);
+            }
         });
     } else {
         // Cells outside the grid hold nothing.
@@ -255,10 +260,8 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
         hi = glm::min(hi, grid_.origin + grid_.size - 1);
         for (int x = lo.x; x <= hi.x; ++x)
             for (int z = lo.y; z <= hi.y; ++z) {
-                for (const SegmentRef& ref : grid_.cells[grid_.index(x, z)]) {
-                    const Rail& rail = *rails_.at_index(ref.rail);
-                    if (rail.active) consider(ref, rail, position, forward, out_of_reach, best);
-                }
+                for (const CellSegment& seg : grid_.cells[grid_.index(x, z)])
+                    consider(seg, position, forward, out_of_reach, best);
             }
     }
 

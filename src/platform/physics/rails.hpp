@@ -73,16 +73,20 @@ private:
         bool closed = false;
         std::vector<std::uint32_t> cells;  // grid cells holding its segments
     };
-    struct SegmentRef {
+    // A segment as a cell lists it: what the distance test reads, next to each other, so a
+    // query walks a cell's list without reaching into the rails.
+    struct CellSegment {
+        glm::vec3 a;
+        glm::vec3 ab;
+        float ab_squared;
         std::uint32_t rail;
         std::uint32_t segment;
-        friend auto operator<=>(const SegmentRef&, const SegmentRef&) = default;
     };
     // Cells of cell_size metres from origin_ (in cells), columns along x, rows along z.
     struct Grid {
         glm::ivec2 origin{0};
         glm::ivec2 size{0};
-        std::vector<std::vector<SegmentRef>> cells;
+        std::vector<std::vector<CellSegment>> cells;
         bool covers(glm::ivec2 lo, glm::ivec2 hi) const {
             return lo.x >= origin.x && lo.y >= origin.y && hi.x < origin.x + size.x && hi.y < origin.y + size.y;
         }
@@ -110,8 +114,8 @@ private:
     void unindex(std::uint32_t index, Rail& rail);
     // Grows the grid to hold cells lo to hi, with every rail indexed again.
     void cover(glm::ivec2 lo, glm::ivec2 hi);
-    void consider(const SegmentRef& ref, const Rail& rail, glm::vec3 position, glm::vec3 forward,
-                  float out_of_reach, std::vector<Candidate>& best) const;
+    void consider(const CellSegment& seg, glm::vec3 position, glm::vec3 forward, float out_of_reach,
+                  std::vector<Candidate>& best) const;
 
     SlotMap<Rail, RailTag> rails_;
     Grid grid_;
