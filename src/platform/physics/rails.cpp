@@ -295,16 +295,29 @@ namespace {
 // the body's right axis lies against the level right and up that heading and pitch leave.
 // Read off so, without building that quaternion. The result keeps rotation's sign.
 glm::quat aligned(const glm::quat& rotation, const glm::quat& heading) {
-    const glm::vec3 forward = glm::normalize(rotation * glm::vec3(0, 0, 1));
-    glm::vec3 level_right(forward.z, 0.0f, -forward.x);
-    const float length = glm::length(level_right);
-    level_right = length > 1e-6f ? level_right / length : glm::vec3(1, 0, 0);
-    const glm::vec3 right = rotation * glm::vec3(1, 0, 0);
-    const float c = glm::dot(right, level_right), s = glm::dot(right, glm::cross(forward, level_right));
+    const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+    // The body's forward (+z) and right (+x) axes: columns of its (unit) rotation's matrix.
+    const glm::vec3 forward(2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y));
+    const glm::vec3 right(1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y));
+    // (c, s): right against the level right (forward.z, 0, -forward.x) and the up it leaves,
+    // forward x level right. Both are left at the level right's length: the half angle below
+    // only needs them to one scale.
+    float c, s;
+    const float across = forward.x * forward.x + forward.z * forward.z;
+    if (across > 1e-12f) {
+        c = right.x * forward.z - right.z * forward.x;
+        s = right.y * across - forward.y * (right.x * forward.x + right.z * forward.z);
+    } else {  // straight up or down: any level right will do
+        c = right.x;
+        s = right.y * forward.z - right.z * forward.y;
+    }
     const float n = std::sqrt(c * c + s * s);
-    // half the angle: (cos, sin) plus (1, 0) points halfway
-    const glm::quat roll = n + c > 1e-6f * n ? glm::normalize(glm::quat(n + c, 0.0f, 0.0f, s)) : glm::quat(0, 0, 0, 1);
-    glm::quat out = glm::normalize(heading * roll);
+    // Half the angle: (cos, sin) plus (1, 0) points halfway. The roll is (hw, 0, 0, hz).
+    float hw = n + c, hz = s;
+    if (!(hw > 1e-6f * n)) hw = 0.0f, hz = 1.0f;
+    const glm::quat& h = heading;
+    glm::quat out(h.w * hw - h.z * hz, h.x * hw + h.y * hz, h.y * hw - h.x * hz, h.z * hw + h.w * hz);
+    out = glm::normalize(out);
     return glm::dot(out, rotation) < 0.0f ? -out : out;
 }
 
