@@ -206,6 +206,7 @@ struct Body {
     std::uint64_t order = 0;
     bool follow_rails = false;
     float capture_distance = 1.0f;
+    RailHint rail_hint;
     ConstantForce constant_force;
     glm::vec3 force{0.0f};
     std::optional<glm::vec3> target_position;
@@ -676,7 +677,7 @@ struct World::Impl : btOverlapFilterCallback {
         btRigidBody& rb = *body.rb;
         glm::vec3 position = to_glm(rb.getWorldTransform().getOrigin());
         glm::quat rotation = to_glm(rb.getWorldTransform().getRotation());
-        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance);
+        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance, &body.rail_hint);
         if (!on) return;
         place(rb, btTransform(to_bt(align_to_tangent(rotation, *on)), to_bt(on->point)));
         if (body.kind == BodyKind::dynamic) {
