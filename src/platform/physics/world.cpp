@@ -39,7 +39,11 @@ std::string describe(Handle<Tag> id) {
 [[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("physics: " + message); }
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(glm::quat q) { return finite(glm::vec3(q.x, q.y, q.z)) && std::isfinite(q.w); }
+// Read off the matrix itself, without working out its rotation: the bases Bullet keeps are
+// rotations, whose quaternions are finite exactly when they are.
+bool finite(const btMatrix3x3& m) {
+    return finite(to_glm(m[0])) && finite(to_glm(m[1])) && finite(to_glm(m[2]));
+}
 
 // The names are literals at every busy call, so they cost nothing until a check fails.
 void require_finite(glm::vec3 v, std::string_view what) {
@@ -622,9 +626,11 @@ struct World::Impl : btOverlapFilterCallback {
                 }
             }
             if (body.kind == BodyKind::dynamic) {
-                glm::quat rotation = to_glm(body.start.getRotation());
-                rb.applyCentralForce(to_bt(body.constant_force.force +
-                                           rotation * body.constant_force.relative_force + body.force));
+                glm::vec3 force = body.constant_force.force + body.force;
+                if (body.constant_force.relative_force != glm::vec3(0.0f))
+                    force = body.constant_force.force +
+                            to_glm(body.start.getRotation()) * body.constant_force.relative_force + body.force;
+                rb.applyCentralForce(to_bt(force));
             }
             body.force = glm::vec3(0.0f);
             body.stepped = rb.getWorldTransform();
@@ -644,7 +650,7 @@ struct World::Impl : btOverlapFilterCallback {
             }
             // Not a finite pose: Bullet would drop the body from its world for good.
             const btTransform& pose = rb.getWorldTransform();
-            if (!finite(to_glm(pose.getOrigin())) || !finite(to_glm(pose.getRotation())) ||
+            if (!finite(to_glm(pose.getOrigin())) || !finite(pose.getBasis()) ||
                 !finite(to_glm(rb.getLinearVelocity())) || !finite(to_glm(rb.getAngularVelocity()))) {
                 place(rb, body.start);
                 rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -791,7 +797,10 @@ struct World::Impl : btOverlapFilterCallback {
         out.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-            for (int j = 0; j < manifold->getNumContacts(); ++j) {
+            // Without a compound on either side every point names the same pair: the first does.
+            const bool one_pair = !is_compound(manifold->getBody0()) && !is_compound(manifold->getBody1());
+            const std::size_t had = out.size();
+            for (int j = 0; j < manifold->getNumContacts() && !(one_pair && out.size() > had); ++j) {
                 const btManifoldPoint& point = manifold->getContactPoint(j);
                 // Bullet's speculative contacts for fast bodies lie further out.
                 if (point.getDistance() > manifold->getContactBreakingThreshold()) continue;
@@ -810,6 +819,10 @@ struct World::Impl : btOverlapFilterCallback {
         });
         out.erase(std::unique(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair == y.pair; }),
                   out.end());
+    }
+
+    bool is_compound(const btCollisionObject* object) const {
+        return object->getUserIndex2() < 0 && object->getCollisionShape() == body_at(object).compound.get();
     }
 
     void collect_events() {
@@ -834,9 +847,9 @@ struct World::Impl : btOverlapFilterCallback {
         std::swap(overlaps, now);
 
         touching_solids(solids);
+        auto old = touches.begin();  // both sorted by pair
         for (const Touch& touch : solids) {
-            auto old = std::lower_bound(touches.begin(), touches.end(), touch,
-                                        [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
+            while (old != touches.end() && old->pair < touch.pair) ++old;
             if (old != touches.end() && old->pair == touch.pair) continue;
             KeyedEvent event = make_event(EventType::collision_enter, touch.pair);
             event.event.point = touch.point;
