@@ -169,12 +169,19 @@ struct Key {
     std::uint64_t order = 0;
     std::uint32_t index = 0;
     friend auto operator<=>(const Key&, const Key&) = default;
+    friend bool operator<(const Key& x, const Key& y) {  // the hot one in event sorting, spelt out
+        if (x.body_order != y.body_order) return x.body_order < y.body_order;
+        if (x.order != y.order) return x.order < y.order;
+        return x.index < y.index;
+    }
 };
 
 struct Pair {
     Key ka, kb;
     ColliderId a, b;
-    bool operator<(const Pair& other) const { return std::tie(ka, kb) < std::tie(other.ka, other.kb); }
+    bool operator<(const Pair& other) const {
+        return ka < other.ka || (!(other.ka < ka) && kb < other.kb);
+    }
     bool operator==(const Pair& other) const { return a == other.a && b == other.b; }
 };
 
@@ -581,7 +588,11 @@ struct World::Impl : btOverlapFilterCallback {
     }
     Pair ordered_pair(ColliderId a, ColliderId b) const {
         Pair p = make_pair(a, b);
-        return p.kb < p.ka ? make_pair(b, a) : p;
+        if (p.kb < p.ka) {
+            std::swap(p.ka, p.kb);
+            std::swap(p.a, p.b);
+        }
+        return p;
     }
 
     KeyedEvent make_event(EventType type, const Pair& pair) const {
