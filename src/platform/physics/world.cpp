@@ -639,11 +639,10 @@ struct World::Impl : btOverlapFilterCallback {
                 }
             }
             if (body.kind == BodyKind::dynamic) {
-                glm::vec3 force = body.constant_force.force + body.force;
-                if (body.constant_force.relative_force != glm::vec3(0.0f))
-                    force = body.constant_force.force +
-                            to_glm(body.start.getRotation()) * body.constant_force.relative_force + body.force;
-                rb.applyCentralForce(to_bt(force));
+                glm::vec3 force = body.constant_force.force;
+                if (body.constant_force.relative_force != glm::vec3(0.0f))  // else no rotation to work out
+                    force += to_glm(body.start.getRotation()) * body.constant_force.relative_force;
+                rb.applyCentralForce(to_bt(force + body.force));
             }
             body.force = glm::vec3(0.0f);
             body.stepped = rb.getWorldTransform();
