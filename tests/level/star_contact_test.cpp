@@ -120,6 +120,28 @@ TEST_F(Pickup, ACopyTouchedBeforeItsFirstFrameStillCounts) {
     EXPECT_EQ(errors(), 0u) << engine.log().lines().back().text;
 }
 
+TEST_F(Pickup, AWagonShotAwayInTheSameStepLeavesTheNewWagonBehindTheRest) {
+    frames(2);
+    engine.destroy(wagon_body());
+    frames(1);  // gone, but still listed until the driver's next step
+    ASSERT_FALSE(train.train->TrailersPositive[1]);
+    const glm::vec3 loco = train.train->TrailersPositive[0]->position();
+    take(*pickup, *train.loco);
+    EXPECT_EQ(errors(), 0u) << engine.log().lines().back().text;
+    GameObject* joining = nullptr;
+    engine.visit([&](GameObject& go) {
+        if (go.name == "Wagon1") joining = &go;
+        return !joining;
+    });
+    ASSERT_NE(joining, nullptr);
+    EXPECT_EQ(joining->transform().position(), loco);
+    EXPECT_EQ(joining->get_component<TrailerSkullDeath>()->AssignedNumber, 1);
+    seconds(2);
+    ASSERT_EQ(train.train->TrailersPositive.size(), 2u);
+    EXPECT_EQ(train.train->TrailersPositive[1].get(), joining->get_component<Rigidbody>());
+    EXPECT_EQ(errors(), 0u) << engine.log().lines().back().text;
+}
+
 TEST_F(Pickup, IsTakenOnceEvenByTwoBodiesInOneStep) {
     frames(2);
     take(*pickup, *train.loco);
