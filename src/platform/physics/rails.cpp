@@ -131,7 +131,8 @@ void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transf
             glm::vec3 ab = w - previous;
             glm::vec3 tangent = glm::normalize(ab);
             rail.segments.push_back(
-                {previous, ab, glm::dot(ab, ab), tangent, {heading_and_pitch(tangent), heading_and_pitch(-tangent)}, cell_size});
+                {previous, ab, glm::dot(ab, ab), tangent, {heading_and_pitch(tangent), heading_and_pitch(-tangent)},
+                 cell_size});
         }
         previous = w;
     }
@@ -280,8 +281,10 @@ bool RailNetwork::consider_hinted(const RailHint& hint, glm::vec3 position, glm:
         return false;
     }
     const std::uint32_t last = std::uint32_t(rail->segments.size() - 1);
-    if (hint.segment > 0 || rail->closed) consider(listed(hint.segment > 0 ? hint.segment - 1 : last), position, forward, out_of_reach, best);
-    if (hint.segment < last || rail->closed) consider(listed(hint.segment < last ? hint.segment + 1 : 0), position, forward, out_of_reach, best);
+    if (hint.segment > 0 || rail->closed)
+        consider(listed(hint.segment > 0 ? hint.segment - 1 : last), position, forward, out_of_reach, best);
+    if (hint.segment < last || rail->closed)
+        consider(listed(hint.segment < last ? hint.segment + 1 : 0), position, forward, out_of_reach, best);
     return true;
 }
 

@@ -284,7 +284,8 @@ TEST(AlignToTangent, FromStraightUpOrDownTurnsOntoTheRail) {
     const glm::vec3 tangent = glm::normalize(glm::vec3(1, 0.2f, 0.4f));
     for (float pitch : {1.5707964f, -1.5707964f})
         for (float roll : {0.0f, 0.8f}) {
-            glm::quat rotation = glm::angleAxis(0.3f, y_axis) * glm::angleAxis(pitch, x_axis) * glm::angleAxis(roll, z_axis);
+            glm::quat rotation =
+                glm::angleAxis(0.3f, y_axis) * glm::angleAxis(pitch, x_axis) * glm::angleAxis(roll, z_axis);
             glm::quat aligned = qx::phys::align_to_tangent(rotation, tangent);
             EXPECT_NEAR(glm::length(aligned), 1.0f, 1e-5f) << pitch << " " << roll;
             EXPECT_NEAR(glm::distance(aligned * z_axis, tangent), 0.0f, 1e-5f) << pitch << " " << roll;
