@@ -143,17 +143,24 @@ Routine StarContact::Regroup() {
     co_await seconds(train.InstaTime);  // the time the train needs for 8 m
     // Pickups taken within that time leave their new wagons where the same last wagon stood,
     // which the wagons joined since have run past, and a train that stopped meanwhile is still
-    // there. A wagon on or ahead of the end of the train never parts from the body in front, so
-    // it waits on the end's place until the train has run on most of a gap. Running backwards
-    // the train comes back to it at once, and it joins as it is.
+    // there; a train running backwards (no wait at all) has its end on that very place. A wagon
+    // on or ahead of the end of the train never parts from the body in front, and two bodies on
+    // one place throw each other off the rails, so it waits hidden on the end's place, going
+    // with the end while the train runs backwards, until the train has run on most of a gap.
     auto behind_end = [&] {
         const Rigidbody& end = chain_end(train);
         return glm::dot(end.position() - joining->transform().position(), forward(end.rotation()));
     };
-    if (train.InstaTime >= 0 && behind_end() < too_close * train.InitialGap) {
+    auto onto_end = [&] {
         const Rigidbody& end = chain_end(train);
         joining->transform().set_position_and_rotation(end.position(), end.rotation());
-        while (train.trainspeed >= 0 && behind_end() < too_close * train.InitialGap) co_await next_frame();
+    };
+    if (behind_end() < too_close * train.InitialGap) {
+        onto_end();
+        while (train.trainspeed < 0 || behind_end() < too_close * train.InitialGap) {
+            co_await next_frame();
+            if (train.trainspeed < 0) onto_end();
+        }
     }
     train.TrailersPositive.emplace_back(joining->get_component<Rigidbody>());
     train.GapsPositive.push_back(0);
