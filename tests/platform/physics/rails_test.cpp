@@ -126,7 +126,8 @@ TEST(RailNetwork, AGivenRailAndThoseRunningOnFromItWinOverACrossingLine) {
     }
     RailId gone = rails.add({{0, 0, -10}, {0, 0, 10}});
     rails.remove(gone);
-    EXPECT_EQ(rails.nearest({0.02f, 0, 0.03f}, x_axis, 1.0f, nullptr, gone)->rail, line[2]) << "a removed rail keeps nothing";
+    EXPECT_EQ(rails.nearest({0.02f, 0, 0.03f}, x_axis, 1.0f, nullptr, gone)->rail, line[2])
+        << "a removed rail keeps nothing";
 }
 
 TEST(RailNetwork, FollowsTransformsAndRemovals) {
