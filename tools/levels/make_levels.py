@@ -873,22 +873,34 @@ def scene6():
 
 
 def scene7():
-    lv = Level("Scene7", "meadow", size=(236, 236))
-    corners = loop(lv, -108, -88, 216, 176, 30, {0: [(100, "switch2", "ShieldSwitch", 30, None)]})
-    lv.start(corners[0].moved(20))
+    lv = Level("Scene7", "meadow", size=(260, 260))
+    x0, z0, w, h, r = -120, -110, 240, 220, 15
+
+    def east(t, length):
+        t.straight(40)
+        main, branch = t.switch2("ShieldSwitch")
+        branch.arc(30, 30)
+        siding(branch, 30, "ShieldSwitchStop")
+        switch_box(lv.layout.piece("ShieldSwitch"), [-5, 1, 30], [12, 3, 62])
+        return main.straight(length - 50)
+
+    # Two hairpins deep into the middle make the loop long: minutes between one pickup and the next.
+    dented_loop(lv, x0, z0, w, h, r, dents=((0, -70, 175), (0, 0, 175), (0, 70, 175)), dent_r=12, sides={1: east})
+    lv.start(Pose(x0, 10, 180))
     # A charge waits on the way to the guns whichever way the train sets out. Pickups taken in
     # quick succession stack their new wagons on one spot, so no spawn point lies near them.
-    shields = [corners[1].moved(20), corners[3].moved(20)]
+    shields = [Pose(x0 + w, z0 + r + 20, 0), Pose(x0, z0 + h - r - 20, 180)]
     for name, pose in zip(("ShieldEast", "ShieldWest"), shields):
         waiting_charge(lv, name, pose)
     lv.spawn_points(p for p in lv.player_track(22, 4) if all(math.hypot(p.x - q.x, p.z - q.z) > 45 for q in shields))
     # The gun line: posts along the north straight, beyond the reach of the train's own guns
     # and under fire from end to end. The force field is the answer, the tanker the repair; the
     # start is out of their reach in both directions.
+    north = Pose(x0 + w - r, z0 + h, 270)
     for i in range(5):
-        gun_post(lv, f"GunPost{i}", corners[2].moved(20 + 25 * i, 9, 180))
+        gun_post(lv, f"GunPost{i}", north.moved(20 + 25 * i, 9, 180))
     lv.pickup_mix = ["StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup", "ForceFieldPickup"]
-    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, 78], [8, 1.2, 0.3], "#C8A165")
+    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, -118], [8, 1.2, 0.3], "#C8A165")
                                            for i in range(11)]})
     lv.trees(30)
     return lv
