@@ -884,7 +884,7 @@ def scene7():
         switch_box(lv.layout.piece("ShieldSwitch"), [-5, 1, 30], [12, 3, 62])
         return main.straight(length - 50)
 
-    # Two hairpins deep into the middle make the loop long: minutes between one pickup and the next.
+    # Three hairpins deep into the middle make the loop long: minutes between one pickup and the next.
     dented_loop(lv, x0, z0, w, h, r, dents=((0, -70, 175), (0, 0, 175), (0, 70, 175)), dent_r=12, sides={1: east})
     lv.start(Pose(x0, 10, 180))
     # A charge waits on the way to the guns whichever way the train sets out. Pickups taken in
