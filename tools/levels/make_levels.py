@@ -730,6 +730,14 @@ def gap_bridge(lv, name, a, b, y):
     lv.clear(mid[0], mid[1], length / 2 + 4)
 
 
+# --- kit: pace ---
+
+def hairpin(t, shoulder, depth, tip):
+    """Takes the line from t into the loop's inside (to the left) and back in a hairpin, depth
+    metres of straight each way; it rejoins 2 * (shoulder + tip) further on."""
+    return t.arc(shoulder, -90).straight(depth).arc(tip, 180).straight(depth).arc(shoulder, -90)
+
+
 def scene0():
     lv = Level("Scene0", "meadow", size=(236, 236))
     # One long loop round the table with two hairpins into its middle: far enough between stars
@@ -1178,26 +1186,49 @@ def scene18():
 
 
 def scene19():
-    lv = Level("Scene19", "night", size=(236, 236))
-    corners = loop(lv, -105, -105, 210, 210, 35, {
-        0: [(45, "switch3", "FinalSouth", 24, -30)],
-        2: [(45, "switch2", "FinalNorth", None, 26)]})
-    enemy_loop(lv, "EnemyLoop", -30, -115, 60, 230, 25, train_side=1, train_at=80)
-    road_circle(lv, "Road", 105, 0, 24, cars=(30, 150, 270))
-    crossing(lv, "CrossingNorth", 105, 24, 0, -1)
-    crossing(lv, "CrossingSouth", 105, -24, 0, -1)
+    lv = Level("Scene19", "night", size=(270, 270))
+    x0, z0, w, r = -120, -120, 240, 25
+
+    def south(t, length):
+        t.straight(15)
+        left, t, right = t.switch3("FinalSouth")
+        left.arc(25, 35)
+        siding(left, 24, "FinalSouthStopLeft")
+        right.arc(25, -35).straight(30)
+        switch_box(lv.layout.piece("FinalSouth"), [0, 1, 29.5], [26, 3, 61])
+        guard3(lv, t.pose.moved(6).reversed(), "Tracks/FinalSouth", "FinalSouthGuard")
+        t.straight(100)
+        return hairpin(t, 15, 170, 15).straight(5)
+
+    def north(t, length):
+        t.straight(20)
+        main, branch = t.switch2("FinalNorth", mirror=True)
+        branch.arc(30, -30)
+        siding(branch, 26, "FinalNorthStop")
+        switch_box(lv.layout.piece("FinalNorth"), [5, 1, 28], [12, 3, 58])
+        return hairpin(main.straight(95), 15, 170, 15).straight(5)
+
+    # A deep hairpin from the south side into the east half and one from the north side into
+    # the west half make the loop long enough for minutes between pickups; the enemy loop keeps
+    # the middle.
+    dented_loop(lv, x0, z0, w, w, r, dents=(), sides={0: south, 2: north})
+    enemy_loop(lv, "EnemyLoop", -30, -130, 60, 260, 25, train_side=1, train_at=80)
+    road_circle(lv, "Road", 120, 0, 24, cars=(30, 150, 270))
+    crossing(lv, "CrossingNorth", 120, 24, 0, -1)
+    crossing(lv, "CrossingSouth", 120, -24, 0, -1)
     lamps(lv, beside(lv.player_track(45, 8), -4), "#1A1A2E", "#EF233C", 0.6)
     # Every weapon: guns on the north straight, towers rising by the west and north lines, a
     # bomber after a while, and the train's missiles against the towers.
-    for i, offset in enumerate((115, 135)):
-        gun_post(lv, f"GunPost{i}", corners[2].moved(offset, -9, 180))
-    towers(lv, [(-88, -40), (60, 88)], kinds=("tower1",), reach=25, clear=6)
-    planes(lv, [(135, 35, -135)], [50])
-    lv.start(corners[3].moved(22))
+    north_side = Pose(x0 + w - r, z0 + w, 270)
+    for i, offset in enumerate((35, 55)):
+        gun_post(lv, f"GunPost{i}", north_side.moved(offset, -9, 180))
+    towers(lv, [(-103, -40), (80, 98)], kinds=("tower1",), reach=25, clear=6)
+    planes(lv, [(150, 35, -150)], [50])
+    lv.start(Pose(x0, 68, 180))
     missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4)
-                    if not (-40 < p.x < 40 and abs(p.z) > 95) and not (p.x > 80 and abs(p.z) < 30))
-    lv.clear(105, 0, 30)
+                    if not (-40 < p.x < 40 and abs(p.z) > 110) and not (p.x > 95 and abs(p.z) < 30))
+    lv.clear(120, 0, 30)
     lv.trees(26)
     return lv
 
