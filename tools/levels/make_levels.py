@@ -894,10 +894,10 @@ def scene7():
 
     # Three hairpins deep into the middle make the loop long: minutes between one pickup and the next.
     dented_loop(lv, x0, z0, w, h, r, dents=((0, -70, 175), (0, 0, 175), (0, 70, 175)), dent_r=12, sides={1: east})
-    lv.start(Pose(x0, 10, 180))
+    lv.start(Pose(82, 20, 180))
     # A charge waits on the way to the guns whichever way the train sets out. Pickups taken in
     # quick succession stack their new wagons on one spot, so no spawn point lies near them.
-    shields = [Pose(x0 + w, z0 + r + 20, 0), Pose(x0, z0 + h - r - 20, 180)]
+    shields = [Pose(x0 + w, 40, 0), Pose(x0, z0 + h - r - 20, 180)]
     for name, pose in zip(("ShieldEast", "ShieldWest"), shields):
         waiting_charge(lv, name, pose)
     lv.spawn_points(p for p in lv.player_track(22, 4) if all(math.hypot(p.x - q.x, p.z - q.z) > 45 for q in shields))
@@ -1224,7 +1224,7 @@ def scene19():
         gun_post(lv, f"GunPost{i}", north_side.moved(offset, -9, 180))
     towers(lv, [(-103, -40), (80, 98)], kinds=("tower1",), reach=25, clear=6)
     planes(lv, [(150, 35, -150)], [50])
-    lv.start(Pose(x0, 68, 180))
+    lv.start(Pose(x0 + w, 60, 0))
     missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4)
                     if not (-40 < p.x < 40 and abs(p.z) > 110) and not (p.x > 95 and abs(p.z) < 30))
