@@ -939,7 +939,7 @@ def scene9():
     # Two bombers from beyond the far corners (out of the guns' reach while they wait), the
     # second a while after the first: the train's anti-aircraft gun brings them down, and each
     # comes back half a minute later.
-    planes(lv, [(-135, 30, 135), (135, 30, 135)], [15, 40])
+    planes(lv, [(100, 14, 170), (135, 30, 135)], [15, 40])
     # A goods train shuttles inside the loop, crossing nothing: while it stands, bringing the
     # planes down does not end the level, the stars do.
     enemy_line(lv, "GoodsLine", -72, -60, 0, 120, 60)
