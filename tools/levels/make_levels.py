@@ -936,9 +936,10 @@ def scene9():
     lv.start(corners[0].moved(22))
     lv.spawn_points(lv.player_track(26, 4))
     lv.clear(-72, 0, 8)
-    # Two bombers from beyond the far corners (out of the guns' reach while they wait), the
-    # second a while after the first: the train's anti-aircraft gun brings them down, and each
-    # comes back half a minute later.
+    # Two bombers from beyond the table (out of the guns' reach while they wait), the second a
+    # while after the first: the train's anti-aircraft gun brings them down, and each comes back
+    # half a minute later. The first waits low beyond the north end of the east line, so it
+    # comes in over the line ahead of a train running north there, where the camera sees it.
     planes(lv, [(100, 14, 170), (135, 30, 135)], [15, 40])
     # A goods train shuttles inside the loop, crossing nothing: while it stands, bringing the
     # planes down does not end the level, the stars do.
