@@ -251,7 +251,7 @@ Transform& Transform::root() {
 // ---- GameObject ----
 
 GameObject::GameObject(Engine& engine, World& world, std::string n) : name(std::move(n)), engine_(&engine), world_(&world) {
-    transform_ = static_cast<Transform*>(attach(std::make_unique<Transform>(), find_type_info(typeid(Transform)), 0));
+    transform_ = static_cast<Transform*>(attach(std::make_unique<Transform>(), find_type_info(typeid(Transform)), nullptr));
 }
 
 GameObject::~GameObject() {
@@ -324,11 +324,13 @@ private:
 void* Component::operator new(std::size_t size) { return ComponentSlabs::instance().take(size); }
 void Component::operator delete(void* p, std::size_t size) noexcept { ComponentSlabs::instance().give(p, size); }
 
-Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint16_t hooks) {
+void hook_failed(Component& c, const char* where, const std::exception& e) { c.engine().report_error(&c, where, e.what()); }
+
+Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, const HookRunner* runners) {
     Component* raw = c.get();
     raw->game_object_ = this;
     raw->type_ = type;
-    raw->hooks_ = hooks;
+    raw->runners_ = runners;
     components_.push_back(std::move(c));
     world_->component_attached(*raw);
     return raw;

@@ -137,9 +137,8 @@ private:
     std::uint64_t next_creation_ = 1;
 
     // A component waiting for its start is in its lists already, to keep its place, but marked
-    // in the low bit: the loops read only the list, not the scattered components, to skip it.
-    static constexpr std::uintptr_t not_started = 1;
-    std::vector<std::uintptr_t> hook_lists_[hook_list_count];
+    // in the low bit of its entry.
+    std::vector<HookEntry> hook_lists_[hook_list_count];
     std::size_t hook_holes_[hook_list_count] = {};
     std::vector<Ref<Component>> start_queue_;
     std::vector<Ref<GameObject>> destroy_objects_;
