@@ -106,8 +106,10 @@ void Transform::set_local_scale(glm::vec3 s) {
 const glm::mat4& Transform::local_to_world() const {
     if (!dirty_) return world_;
     const auto mend = [](const Transform& t) {
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.local_position_) * glm::mat4_cast(t.local_rotation_) *
-                                glm::scale(glm::mat4(1.0f), t.local_scale_);
+        // translate * rotate * scale, written out: the two products only copy and scale columns.
+        glm::mat4 local = glm::mat4_cast(t.local_rotation_);
+        for (int i = 0; i < 3; ++i) local[i] *= t.local_scale_[i];
+        local[3] = glm::vec4(t.local_position_, 1);
         t.world_ = t.parent_ ? t.parent_->world_ * local : local;
         t.dirty_ = false;
     };
