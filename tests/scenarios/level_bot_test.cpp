@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +67,87 @@ TEST_P(BotMatrix, WinsWithinTheLimitForOneOfThreeSeeds) {
 INSTANTIATE_TEST_SUITE_P(Levels, BotMatrix, ::testing::ValuesIn(cells()), [](const auto& info) {
     return info.param.scene + "_difficulty" + std::to_string(info.param.difficulty);
 });
+
+// The star junction's two four-way switches keep the route they take at start: every route
+// they may be given must be a loop the bot can win on, through the lane that route shows.
+class StarJunctionRoute : public ::testing::TestWithParam<int> {};
+
+TEST_P(StarJunctionRoute, IsWonThroughItsOwnLane) {
+    const int route = GetParam();
+    testing::TempAssets tmp;
+    std::filesystem::copy(QX_ASSETS_DIR, tmp.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(tmp.file("scenes/Scene12.json")));
+    int hubs = 0;
+    for (auto& o : scene["objects"]) {
+        if (o["name"] != "Tracks") continue;
+        for (auto& piece : o["children"]) {
+            if (piece.value("prefab", "") != "switch4") continue;
+            piece["set"][":AnimatedSwitch4way.onoff1"] = route;
+            ++hubs;
+        }
+    }
+    ASSERT_EQ(hubs, 2);
+    tmp.write("scenes/Scene12.json", scene.dump());
+
+    BotOptions o;
+    o.scene = "Scene12";
+    o.assets_dir = tmp.path();
+    o.dump = tmp.file("end.json");
+    std::string tries;
+    BotResult r;
+    for (o.seed = 1; o.seed <= 3; ++o.seed) {
+        r = play_level(o);
+        tries += r.outcome + " " + r.how + "\n";
+        if (r.outcome == "won") break;
+    }
+    ASSERT_EQ(r.outcome, "won") << tries;
+    nlohmann::json end = nlohmann::json::parse(std::ifstream(tmp.file("end.json")));
+    std::map<std::string, bool> shown;
+    for (const auto& go : end["objects"]) shown[go.value("path", "")] = go.value("active", false);
+    for (const char* hub : {"Tracks/StarHub/Arm", "Tracks/StarGather/Arm"}) {
+        for (int arm = 1; arm <= 4; ++arm) {
+            std::string path = hub + std::to_string(arm);
+            ASSERT_TRUE(shown.count(path)) << path;
+            EXPECT_EQ(shown[path], arm == route + 1) << path;
+        }
+    }
+}
+
+#ifdef QX_SANITIZE
+INSTANTIATE_TEST_SUITE_P(Routes, StarJunctionRoute, ::testing::Values(0));
+#else
+INSTANTIATE_TEST_SUITE_P(Routes, StarJunctionRoute, ::testing::Values(0, 1, 2, 3));
+#endif
+
+// The busy yard's shunters turn back many times a minute; through a whole won run every one of
+// them is still in the yard at the end, and the enemy train still on its line across the loop.
+TEST(BusyYard, EveryEnemyTrainIsStillOnItsOwnLineAfterAWonRun) {
+    testing::TempAssets tmp;
+    BotOptions o;
+    o.scene = "Scene14";
+#ifndef QX_SANITIZE
+    o.difficulty = 4;  // the longest run
+#endif
+    o.dump = tmp.file("end.json");
+    BotResult r = play_level(o);
+    ASSERT_EQ(r.outcome, "won") << r.how;
+    nlohmann::json end = nlohmann::json::parse(std::ifstream(tmp.file("end.json")));
+    int seen = 0;
+    for (const auto& go : end["objects"]) {
+        std::string path = go.value("path", "");
+        if (!path.ends_with("/EnemyLoco")) continue;
+        ++seen;
+        float x = go["position"][0], y = go["position"][1], z = go["position"][2];
+        EXPECT_GT(y, 0) << path;
+        if (path.starts_with("Yard")) {
+            EXPECT_TRUE(x > -8.5f && x < 0.5f && std::fabs(z) < 41) << path << " at " << x << ", " << z;
+        } else {
+            EXPECT_NEAR(x, 50, 0.5f) << path << " at " << x << ", " << z;
+        }
+    }
+    EXPECT_EQ(seen, 4);
+}
 
 TEST(LevelBot, ALevelThatCannotLoadIsAnErrorNamingIt) {
     BotOptions o;

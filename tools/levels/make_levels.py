@@ -94,6 +94,7 @@ class Level:
         self.pickups_at_once = pickups
         self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
         self.obstacles = []        # what the robot walks round
+        self.ground = None         # a level's own "Terrain" object in place of the flat one
 
     # ---- what a level places ----
     def start(self, pose):
@@ -177,6 +178,7 @@ class Level:
             settings["navigation"] = {"agent_radius": 0.9, "agent_height": 3.5, "agent_max_climb": 0.4,
                                       "cell_size": 0.6}
         objs = [
+            self.ground or
             {"name": "Terrain", "layer": "Terrain", "position": [cx, -0.5, cz], "scale": [sx, 1, sz],
              "components": [{"type": "BoxCollider"}] +
                            ([{"type": "NavMeshSource"}] if self.robot_targets is not None else []) + [
@@ -412,6 +414,211 @@ def beside(poses, across):
 
 # ---- the levels ----
 
+# --- kit: lvc ---
+
+def yard_switch(lv, pose, name, arm_path):
+    """A two-way switch of an enemy yard, which only its skull guards flip (the switch button
+    does not reach it): a train coming back over a branch set against it has it set for it, or
+    is sent back while another enemy train holds the switch. The guard on each branch is a
+    child of the other arm, so it is there only while the switch is set against that branch.
+    The stem has no guard: a train going out takes either branch, and a guard there would send
+    a train back by its own wagons when another one stands on the switch. Returns (straight,
+    branch) turtles; the branch leaves to the left."""
+    local = Pose(0, 0, 0)
+    guard = {":SkullDeath.ParentSwitch": {"ref": f"{arm_path}/{name}"}}
+
+    def skull(guard_name, at):
+        return {"prefab": "skull_guard", "name": guard_name, "position": at.position(), "rotation": at.rotation(),
+                "set": dict(guard)}
+    straight_end = local.moved(10)
+    branch_end = local.after_arc(30, -30)
+    # The guards stand just outside the switch's box, so a train meets its guard before the
+    # switch knows it is there.
+    on_straight = skull(name + "GuardStraight", straight_end.moved(5).reversed())
+    on_branch = skull(name + "GuardBranch", branch_end.after_arc(30, math.degrees(1.2 / 30)).reversed())
+    lv.layout.add({"name": name, "position": pose.position(), "rotation": pose.rotation(),
+                   "components": [
+                       {"type": "AnimatedSwitch2way", "onoff1": False, "Active": True,
+                        "Arm1": {"ref": f"{arm_path}/{name}/Arm1"}, "Arm2": {"ref": f"{arm_path}/{name}/Arm2"}},
+                       {"type": "BoxCollider", "is_trigger": True, "center": [-2.25, 1, 6], "size": [8.5, 3, 16]}],
+                   "children": [
+                       {"name": "Arm1", "components": [{"type": "Rail", "height": 0.3, "length": 10}],
+                        "children": [on_branch]},
+                       {"name": "Arm2", "components": [{"type": "Rail", "height": 0.3, "radius": 30, "angle": -30}],
+                        "children": [on_straight]}]})
+    return lv.layout.turtle(pose.moved(10), "Yard"), lv.layout.turtle(pose.after_arc(30, -30), "Yard")
+
+
+def shunter(lv, name, pose):
+    """An enemy locomotive without wagons: a yard's trains meet and turn back often, and a
+    wagon chain that is turned back again and again bunches up and can leave the line."""
+    return lv.add({"name": name, "position": pose.position(), "rotation": pose.rotation(), "children": [
+        {"prefab": "enemy_loco", "name": "EnemyLoco",
+         "set": {":DriverDeathTrain.TrailersPositive": [{"ref": f"{name}/EnemyLoco"}],
+                 ":DriverDeathTrain.GapsPositive": []}}]})
+
+
+# --- kit: lvd ---
+
+def _euler_of(d, roll):
+    """Euler angles [pitch, heading, roll] of a piece running along d, rolled by roll degrees."""
+    dx, dy, dz = d
+    heading = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.asin(dy / math.sqrt(dx * dx + dy * dy + dz * dz)))
+    return [round(pitch, 4) + 0.0, round(heading, 4) + 0.0, round(roll, 4) + 0.0]
+
+
+def track_at(lv, name, a, b, roll=0.0):
+    """A straight track piece from a to b, (x, y, z) of the ground under its rails, rolled about
+    its own line: -90 lies it on a wall to its left."""
+    d = [b[i] - a[i] for i in range(3)]
+    lv.layout.add({"name": name, "prefab": "track", "position": [round(v, 4) + 0.0 for v in a],
+                   "rotation": _euler_of(d, roll),
+                   "set": {":Rail.length": round(math.sqrt(sum(v * v for v in d)), 4)}})
+
+
+def wall_run(lv, t, twist, wall, radius=4.0, steps=6, name="Wall"):
+    """Track that twists up a quarter pipe of radius onto the wall on its left, runs wall metres
+    along it and twists back down; t must head along +x, where a rolled body's wheels face +z.
+    ReOrientation zones turn bodies on their side from 62 degrees up a twist to 62 degrees up the
+    other, and upright below 42 degrees, whichever way a train comes. A body turns as its leading
+    end enters a zone: on its side any lower it would touch the floor. The gap between the zones
+    is longer than a body, so none is ever in two zones at once, where a body rocking at the
+    edge of one could enter it again and be turned back."""
+    if abs(t.pose.heading - 90) > 1e-6:
+        raise ValueError(f"{name}: a wall run must head along +x, not {t.pose.heading}")
+    x0, z0 = t.pose.x, t.pose.z
+    face = z0 + radius
+
+    def base(x, theta):
+        a = math.radians(theta)
+        return (x, radius * (1 - math.cos(a)), z0 + radius * math.sin(a))
+
+    n = 0
+
+    def twist_run(x_start, up):
+        nonlocal n
+        for k in range(steps):
+            ta, tb = 90.0 * k / steps, 90.0 * (k + 1) / steps
+            if not up:
+                ta, tb = 90 - ta, 90 - tb
+            xa, xb = x_start + twist * k / steps, x_start + twist * (k + 1) / steps
+            track_at(lv, f"{name}Track{n}", base(xa, ta), base(xb, tb), -(ta + tb) / 2)
+            n += 1
+
+    twist_run(x0, True)
+    x1 = x0 + twist
+    track_at(lv, f"{name}Track{n}", base(x1, 90), base(x1 + wall, 90), -90)
+    n += 1
+    twist_run(x1 + wall, False)
+    x2 = x1 + wall + twist
+    side_a, side_b = x0 + twist * 62 / 90, x2 - twist * 62 / 90
+    up_a, up_b = x0 + twist * 42 / 90, x2 - twist * 42 / 90
+    height = radius + 4
+
+    def zone(zname, xa, xb, modes):
+        lv.add({"name": zname, "position": [round((xa + xb) / 2, 4), height / 2, round((z0 + face) / 2, 4)],
+                "components": [{"type": "BoxCollider", "is_trigger": True,
+                                "size": [round(xb - xa, 4), height + 2, radius + 6]},
+                               {"type": "ReOrientation", **modes}]})
+
+    zone(name + "SideZone", side_a, side_b, {"xMode": True})
+    zone(name + "UprightZoneA", up_a - 14, up_a, {"normalMode": True})
+    zone(name + "UprightZoneB", up_b, up_b + 14, {"normalMode": True})
+    t.pose = Pose(x2, z0, 90)
+    return (x0, x2), face
+
+
+def _piece_points(piece, step=2.0):
+    """Ground points along a flat track piece, in its own space, and their world (x, z)."""
+    sets = piece["set"]
+    radius, angle = sets.get(":Rail.radius", 0), sets.get(":Rail.angle", 0)
+    x, _, z = piece["position"]
+    pose = Pose(x, z, piece["rotation"][1])
+    if radius:
+        length = abs(math.radians(angle)) * radius
+    else:
+        length = sets[":Rail.length"]
+    n = max(1, int(math.ceil(length / step)))
+    out = []
+    for k in range(n + 1):
+        d = length * k / n
+        if radius:
+            a = math.copysign(math.degrees(d / radius), angle)
+            side = 1.0 if angle > 0 else -1.0
+            local = (side * radius * (1 - math.cos(math.radians(abs(a)))), radius * math.sin(math.radians(abs(a))))
+            at = pose.after_arc(radius, a)
+        else:
+            local = (0.0, d)
+            at = pose.moved(d)
+        out.append((local, (at.x, at.z)))
+    return out
+
+
+def lift_track(lv, height, prefix="Track"):
+    """Lays every plain track piece of prefix over the ground height(x, z) as a line of points.
+    Returns the world points (x, y, z) of the ground under the rails."""
+    under = []
+    for piece in lv.layout.pieces:
+        if piece.get("prefab") != "track" or not piece["name"].startswith(prefix):
+            continue
+        pts = _piece_points(piece)
+        local = []
+        for (lx, lz), (x, z) in pts:
+            y = height(x, z)
+            local.append([round(lx, 4) + 0.0, round(y, 4) + 0.0, round(lz, 4) + 0.0])
+            under.append((x, y, z))
+        piece["set"] = {":Rail.points": local}
+    return under
+
+
+def heightfield_ground(lv, hills, track, keep=lambda x, z: True, cell=4.0, colour="#88B04B"):
+    """The level's "Terrain": a heightfield over the table from hills(x, z), laid to the track's
+    height within 5 m of its points (x, y, z) where keep(x, z) (not over a gap), eased into the
+    hills over the next 7 m. Returns the ground's height at (x, z), for what stands on it."""
+    sx, sz = lv.size
+    cx, cz = lv.centre
+    columns, rows = int(round(sx / cell)) + 1, int(round(sz / cell)) + 1
+    x0, z0 = cx - sx / 2, cz - sz / 2
+    kept = [p for p in track if keep(p[0], p[2])]
+
+    def ground(x, z):
+        h = hills(x, z)
+        near = min(kept, key=lambda p: (p[0] - x) ** 2 + (p[2] - z) ** 2)
+        d = math.hypot(near[0] - x, near[2] - z)
+        if d < 12:
+            w = 1.0 if d < 5 else 0.5 + 0.5 * math.cos(math.pi * (d - 5) / 7)
+            h = h + (near[1] - 0.2 - h) * w
+        return h
+
+    heights = [round(ground(x0 + c * cell, z0 + r * cell), 3) + 0.0 for r in range(rows) for c in range(columns)]
+    # Not on the "Terrain" layer, whose pieces fade when they stand between the camera and the
+    # train: the camera's ray to a train on the ground would graze it and fade the whole table.
+    lv.ground = {"name": "Terrain", "position": [x0, 0, z0],
+                 "components": [{"type": "TerrainCollider", "columns": columns, "rows": rows, "cell_size": cell,
+                                 "heights": heights},
+                                {"type": "MeshRenderer", "mesh": "terrain",
+                                 "material": {"shader": "Toon/Basic", "color": colour}},
+                                {"type": "TerrainCollision"}]}
+    return ground
+
+
+def gap_bridge(lv, name, a, b, y):
+    """A deck with railings and two piers carrying the track over a gap from a to b, (x, z)."""
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dz)
+    heading = math.degrees(math.atan2(dx, dz))
+    mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    kids = [box("Deck", [0, -0.25, 0], [4.2, 0.5, length + 2], "#8D6E63"),
+            box("RailLeft", [-2.0, 0.5, 0], [0.2, 0.9, length + 2], "#5D4037"),
+            box("RailRight", [2.0, 0.5, 0], [0.2, 0.9, length + 2], "#5D4037")]
+    for i, along in enumerate((-length / 4, length / 4)):
+        kids.append(box(f"Pier{i}", [0, -6, along], [2.0, 11, 2.0], "#9E9E9E"))
+    lv.add({"name": name, "position": [round(mid[0], 4), y, round(mid[1], 4)], "rotation": [0, round(heading, 4), 0],
+            "children": kids})
+    lv.clear(mid[0], mid[1], length / 2 + 4)
+
+
 def scene0():
     lv = Level("Scene0", "meadow")
     t = lv.layout.turtle(Pose(-60, -35, 90))
@@ -598,27 +805,83 @@ def scene10():
 
 def scene11():
     lv = Level("Scene11", "canyon")
-    corners = loop(lv, -100, -50, 200, 100, 30, {0: [(60, "switch2", "CanyonSwitch", None, 28)]})
-    # The canyon: red walls either side of the north line.
+    x0, z0, w, h, r = -100, -80, 200, 170, 30
+    t = lv.layout.turtle(Pose(x0 + r, z0, 90))
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    # South side: into the canyon, up its north wall and down again.
+    t.straight(10)
+    (run_a, run_b), face = wall_run(lv, t, 36, 28)
+    t.straight(x0 + w - r - t.pose.x).arc(r, -90).straight(h - 2 * r).arc(r, -90)
+    # North side: a siding inside the loop.
+    t.straight(60)
+    main, branch = t.switch2("CanyonSwitch")
+    branch.arc(30, 30)
+    siding(branch, 28, "CanyonSwitchStop")
+    switch_box(lv.layout.piece("CanyonSwitch"), [-5, 1, 29], [12, 3, 60])
+    main.straight(w - 2 * r - 70).arc(r, -90).straight(h - 2 * r).arc(r, -90)
+    main.expect(start, "the canyon loop")
+    # The canyon: red walls either side, the north one the train runs on.
     walls = []
-    for i in range(7):
-        x = -65 + 20 * i
-        walls += [box(f"WallN{i}", [x, 6, 62], [18, 12, 6], "#B5522B"), box(f"WallS{i}", [x, 5, 38], [18, 10, 6], "#A34722")]
+    pieces = 6
+    span = (run_b - run_a + 8) / pieces
+    for i in range(pieces):
+        x = run_a - 4 + span * (i + 0.5)
+        walls += [box(f"WallN{i}", [x, 3.5, face + 3], [span, 7, 6], "#B5522B"),
+                  box(f"WallS{i}", [x, 2.5, z0 - 9], [span, 5, 6], "#A34722")]
+    walls.append(box("Floor", [(run_a + run_b) / 2, 0.03, z0 + 0.5], [run_b - run_a + 8, 0.06, 14], "#B86B3C"))
     lv.add({"name": "Canyon", "children": walls})
-    lv.clear(0, 50, 0)
-    lv.start(corners[3].moved(22))
+    lv.clear((run_a + run_b) / 2, z0, 62)
+    lv.start(Pose(x0, z0 + h - r - 22, 180))
     lv.spawn_points(lv.player_track(22, 4))
     lv.trees(16)
+    # Every body of the train can run on walls, and starts upright.
+    for body in ("Train", "Wagon1", "Wagon2", "Wagon3"):
+        lv.train.setdefault("set", {}).update({f"{body}:TrainRotationalCorrector.AntiGravMode": True,
+                                               f"{body}:TrainRotationalCorrector.normalMode": True})
     return lv
 
 
 def scene12():
-    lv = Level("Scene12", "valley")
-    corners = loop(lv, -90, -90, 180, 180, 30, {side: [(55, "switch3", f"StarSwitch{side}", 24, 24)] for side in range(4)})
-    lv.start(corners[3].moved(22))
+    lv = Level("Scene12", "valley", size=(260, 250), centre=(30, 0))
+    # The star: a four-way switch fans the line out into four lanes, and a second one facing
+    # back gathers them again. Both take the same route at start, so whichever lane the pair
+    # sets, the network is one closed loop; pickups lie only where every route passes.
+    half = 55
+    hub = Pose(0, -half, 0)
+    ends = lv.layout.turtle(hub, prefix="Star").switch4("StarHub", onoff1=2)
+    gather = hub.moved(2 * half).reversed()
+    back = lv.layout.turtle(gather, prefix="Star").switch4("StarGather", onoff1=2, mirror=True)
+    for lane, (t, meet) in enumerate(zip(ends, back)):
+        heading = (t.pose.heading + 180) % 360 - 180
+        out = 14 if abs(heading) > 20 else 18
+        t.straight(out).arc(35, -heading)
+        t.straight(2 * (half - (t.pose.z - hub.z)))
+        t.arc(35, -heading).straight(out)
+        t.expect(meet.pose.reversed(), f"star lane {lane + 1}")
+    # Round the east: a three-way switch with two spurs and a siding, which the button sets.
+    east_side = 2 * half + 10
+    t = lv.layout.turtle(gather.reversed())
+    t.straight(5).arc(35, 90).straight(50).arc(35, 90).straight(25)
+    left, straight, right = t.switch3("EastSwitch")
+    left.arc(25, 35)
+    siding(left, 22, "EastStopOuter")
+    right.arc(25, -35)
+    siding(right, 22, "EastStopInner")
+    switch_box(lv.layout.piece("EastSwitch"), [0, 1, 25], [26, 3, 52])
+    guard3(lv, straight.pose.moved(6).reversed(), "Tracks/EastSwitch", "EastSwitchGuard")
+    t = straight
+    t.straight(east_side - 25 - 10 - 10 - 30)
+    main, branch = t.switch2("SouthSiding")
+    branch.arc(30, 30)
+    siding(branch, 26, "SouthSidingStop")
+    switch_box(lv.layout.piece("SouthSiding"), [-5, 1, 28], [12, 3, 58])
+    t = main
+    t.straight(30).arc(35, 90).straight(50).arc(35, 90).straight(5)
+    t.expect(hub, "the loop round the star")
+    lv.start(Pose(70, half + 40, 90))
     lv.spawn_points(lv.player_track(22, 4))
-    lv.add({"name": "Centre", "children": [box("Star", [0, 1, 0], [8, 2, 8], "#FFD60A", rotation=[0, 45, 0])]})
-    lv.clear(0, 0, 10)
+    lv.add({"name": "Centre", "children": [box("Star", [0, 1, 0], [4, 2, 4], "#FFD60A", rotation=[0, 45, 0])]})
+    lv.clear(0, 0, 40)
     lv.trees(24)
     return lv
 
@@ -636,27 +899,69 @@ def scene13():
 
 def scene14():
     lv = Level("Scene14", "village")
-    corners = loop(lv, -100, -70, 200, 140, 30, {2: [(60, "switch3", "YardSwitch", 24, None)]})
-    # Two enemy trains on one line inside the loop turn back when they meet; it crosses nothing,
-    # since a train turning back on a crossing could take the other line.
-    start = enemy_line(lv, "EnemyLineA", -55, -55, 0, 110, 25)
-    lv.add({"prefab": "enemy_train", "name": "EnemyLineATrain2", "position": start.moved(85).position(),
-            "rotation": start.reversed().rotation()})
-    enemy_line(lv, "EnemyLineB", 50, -105, 0, 210, 120, train_heading=180)
+    corners = loop(lv, -100, -75, 200, 150, 30, {
+        0: [(40, "switch2", "YardSiding", None, 26)],
+        2: [(15, "switch3", "YardSpurs", 22, 22)]})
+    # The yard inside the loop: a line with a switch into a siding and three shunters, which
+    # turn back when they meet, at the buffer stops, and at the switch's skull guards while
+    # another one holds the switch. It crosses nothing (shunters turned back on a crossing, or
+    # run into the player's wagons there, have left their line), and its buffer stops are far
+    # enough from the loop that a shunter running at one never looks like it is coming across.
+    straight, branch = yard_switch(lv, Pose(0, -10, 0), "YardSwitch", "Tracks")
+    lv.layout.turtle(Pose(0, -40, 0), prefix="Yard").straight(30)
+    straight.straight(40)
+    branch.arc(30, 30).straight(20)
+    for stop, pose in (("YardStopSouth", Pose(0, -37, 180)), ("YardStopNorth", straight.pose.moved(-3)),
+                       ("YardStopSiding", branch.pose.moved(-3))):
+        lv.layout.turtle(pose).buffer_stop(stop)
+    shunter(lv, "YardTrainSouth", Pose(0, -30, 0))
+    shunter(lv, "YardTrainNorth", Pose(0, 30, 180))
+    shunter(lv, "YardTrainSiding", Pose(branch.pose.x, 30, 180))
+    # The enemy train that the player meets: its own line across the loop.
+    enemy_line(lv, "EnemyLine", 50, -105, 0, 210, 120, train_heading=180)
     lv.start(corners[1].moved(22))
-    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 50) > 10)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 50) > 12)
+    lv.clear(-4, 0, 30)
     lv.trees(28)
     return lv
 
 
 def scene15():
-    lv = Level("Scene15", "hill")
-    corners = loop(lv, -90, -90, 180, 180, 35, {2: [(50, "switch3", "HighSwitch", 24, -40)]})
-    for i, (x, z, h) in enumerate(((-20, 10, 9), (30, -20, 6), (10, 40, 12), (-40, -40, 7))):
-        hill(lv, f"Hill{i}", x, z, 26, h, 22, "#6A9A3A")
-    lv.start(corners[1].moved(22))
-    lv.spawn_points(lv.player_track(24, 4))
+    lv = Level("Scene15", "hill", size=(240, 240))
+    corners = loop(lv, -105, -105, 210, 210, 35, {2: [(60, "switch3", "HighSwitch", 24, -30)]})
+
+    def bump(v, centre, half, top):
+        return top * math.cos(math.pi / 2 * (v - centre) / half) ** 2 if abs(v - centre) < half else 0.0
+
+    def track_height(x, z):
+        # A hill on the south side and a lower one on the west side, north of the gorge.
+        return bump(x, 20, 30, 5) if z < -60 else bump(z, 38, 15, 3) if x < -60 else 0.0
+
+    def gorge(z):
+        return -9 * math.cos(math.pi / 2 * z / 16) ** 2 if abs(z) < 16 else 0.0
+
+    def hills(x, z):
+        h = gorge(z)
+        for hx, hz, top, rad in ((-30, 40, 12, 22), (35, -35, 9, 20), (30, 45, 7, 16), (-45, -40, 8, 16),
+                                 (-95, 70, 10, 20), (95, -70, 9, 18)):
+            dd = ((x - hx) ** 2 + (z - hz) ** 2) / rad ** 2
+            if dd < 1:
+                h += top * (1 - dd) ** 2
+        if z > 110 and x < -47:  # a drop beyond the open end of the spur
+            h -= 12 * min(1.0, (-47 - x) / 4)
+        return h
+
+    under = lift_track(lv, track_height)
+    # The spur off the switch's right arm ends at the edge of the drop; the gorge stays open under
+    # the bridges.
+    ground = heightfield_ground(lv, hills, under, keep=lambda x, z: abs(z) > 14 and not (z > 110 and x < -45))
+    for side, x in (("East", 105), ("West", -105)):
+        gap_bridge(lv, f"Bridge{side}", (x, -14), (x, 14), 0)
+    lv.start(corners[0].moved(22))
+    lv.spawn_points(p for p in lv.player_track(24, 4) if abs(p.z) > 16 and track_height(p.x, p.z) == 0)
     lv.trees(24)
+    for tree in lv.scenery:
+        tree["position"][1] = round(ground(tree["position"][0], tree["position"][2]), 2)
     return lv
 
 
