@@ -29,13 +29,7 @@ class Gui;
 struct Collision;
 struct TypeInfo;
 
-// Which per-frame hooks a component type overrides; only those join the engine's hook lists.
-enum HookBits : std::uint16_t {
-    hook_update = 1 << 0,
-    hook_late_update = 1 << 1,
-    hook_fixed_update = 1 << 2,
-    hook_gui = 1 << 3,
-};
+// The per-frame hooks: update, late_update, fixed_update, on_gui, in the order of HookList.
 inline constexpr int hook_list_count = 4;
 
 // One entry of a per-frame hook list. Entries of one component type share a runner that calls

@@ -21,7 +21,7 @@ class Gui;
 class RemapTable;
 class Scheduler;
 
-// The per-frame hook lists, in the order of HookBits.
+// The per-frame hook lists; a component joins only those whose hook its type overrides.
 enum class HookList : std::uint8_t { update, late_update, fixed_update, gui };
 
 class World {
