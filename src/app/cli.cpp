@@ -351,6 +351,7 @@ int run_cli(int argc, char** argv) {
     play_cmd->add_option("--prefs", play.prefs, "Preference store file");
     play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");
     play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");
+    play_cmd->add_flag("--bot", play.bot, "Let the level bot drive in every level; menus stay the player's");
 
     SoakOptions soak;
     RunArguments soak_args;
@@ -372,6 +373,8 @@ int run_cli(int argc, char** argv) {
     CLI::App* bot_cmd = app.add_subcommand("bot", "Let the level bot play a level headless");
     bot_cmd->add_option("--scene", bot.scene, "Level scene to play")->required();
     bot_cmd->add_option("--difficulty", bot.difficulty, "Difficulty level 0 to 4 (default 0)")->check(CLI::Range(0, 4));
+    bot_cmd->add_option("--gun-power", bot.gun_power, "The train's gun power 0 to 4, as the workshop sells it (default 0)")
+        ->check(CLI::Range(0, 4));
     bot_cmd->add_option("--seed", bot.seed, "Seed of the random generator (default 1)");
     bot_cmd->add_option("--limit", bot.limit, "Seconds of game time to win in (default 900)")->check(CLI::PositiveNumber);
     bot_cmd->add_option("--fps", bot.fps, "Frames per second (default 30)")->check(CLI::Range(1.0, 1000.0));

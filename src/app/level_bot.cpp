@@ -457,7 +457,9 @@ void LevelBot::step() {
     const bool three = std::any_of(s.switches.begin(), s.switches.end(), [](const SwitchModel& m) { return m.three_way; });
     // A switch the train is running onto may or may not take a tap: no taps until it holds it.
     const bool racing = std::any_of(s.switches.begin(), s.switches.end(), [](const SwitchModel& m) { return m.near_train && m.free(); });
-    const int max_taps = s.switches.empty() || racing ? 0 : three ? 3 : 1;
+    // A guard shows a three-way switch straight without moving its cycle on, so one arm can be
+    // four taps away.
+    const int max_taps = s.switches.empty() || racing ? 0 : three ? 4 : 1;
     struct Choice {
         int taps;
         float speed;
@@ -531,12 +533,20 @@ void LevelBot::step() {
 
 void LevelBot::click(const std::string& path) {
     std::string error;
-    if (!ui_click(engine_, path, error)) problems_.push_back("bot: tap on " + path + ": " + error);
+    if (!ui_click(engine_, path, error)) problem("bot: tap on " + path + ": " + error);
 }
 
 void LevelBot::slide(const std::string& path, float value) {
     std::string error;
-    if (!ui_set_slider(engine_, path, value, error)) problems_.push_back("bot: speed control " + path + ": " + error);
+    if (!ui_set_slider(engine_, path, value, error)) problem("bot: speed control " + path + ": " + error);
+}
+
+// On the level's own log, so every command that runs the bot reports it as an error of the run;
+// once each, as the same tap is tried again every decision.
+void LevelBot::problem(std::string text) {
+    if (std::find(problems_.begin(), problems_.end(), text) != problems_.end()) return;
+    engine_.log().error(text);
+    problems_.push_back(std::move(text));
 }
 
 bool LevelBot::robot(double now) {
@@ -573,7 +583,13 @@ bool LevelBot::robot(double now) {
     }
     if (now < s.robot_ready) return false;
     GameObject* button = control_calling(engine_, "ReleaseTheTrainBot");
-    if (!button || engine_.find_all_with_tag(tags::WeaponsTargetBad).empty()) return false;
+    if (!button) return false;
+    // Only to a post the robot can walk to and back within its trip.
+    bool near = false;
+    for (GameObject* g : engine_.find_all_with_tag(tags::WeaponsTargetBad)) {
+        near |= glm::length(flat(g->transform().position() - s.driver->transform().position())) < 75;
+    }
+    if (!near) return false;
     // A long train braking for the robot on a curve has tipped its wagons over: short ones only.
     if (s.driver->TrailersPositive.size() > 6) return false;
     // Only where no vehicle is about: the train stands while the robot is out.
@@ -604,6 +620,7 @@ BotResult play_level(const BotOptions& o) {
     eo.prefs_path = ":memory:";
     Engine engine(eo);
     engine.prefs().set_int(keys::difficultyLevelQuorlex, o.difficulty);
+    engine.prefs().set_int(keys::Quorlex_GunPower, o.gun_power);
     std::string error;
     if (!engine.load_scene_now(o.scene, &error)) {
         r.outcome = "error";
@@ -634,9 +651,8 @@ BotResult play_level(const BotOptions& o) {
     }
     r.coins = engine.prefs().get_int(keys::QuorlexWealthStatus);
     for (const LogLine& l : engine.log().lines()) {
-        if (l.level == LogLevel::error) r.errors.push_back(l.text);
+        if (l.level == LogLevel::error) r.errors.push_back(l.text);  // the bot's taps it could not make too
     }
-    r.errors.insert(r.errors.end(), bot.problems().begin(), bot.problems().end());
     if (!driver || !driver->FinishUpBool) {
         r.outcome = "timeout";
     } else if (engine.prefs().get_int(level_won_key(o.scene)) != 0) {

@@ -92,6 +92,8 @@ class Level:
         self.random = random.Random(seed if seed is not None else name)
         self.train = None
         self.pickups_at_once = pickups
+        # What the spawner draws from, by name under PickupTemplates: three stars to one of each kind.
+        self.pickup_mix = ["StarPickup", "StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup"]
         self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
         self.obstacles = []        # what the robot walks round
         self.ground = None         # a level's own "Terrain" object in place of the flat one
@@ -235,10 +237,8 @@ class Level:
         train.setdefault("set", {})
         # A quantity q places q / 2 + 1 pickups at the start; each one taken brings the next.
         train["set"]["Instantiator:instantiation1.quantity"] = 2 * (self.pickups_at_once - 1)
-        train["set"]["Instantiator:instantiation1.Stars"] = [
-            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/StarPickup"},
-            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/TankerPickup"},
-            {"ref": "PickupTemplates/ForceFieldPickup"}]
+        train["set"]["Instantiator:instantiation1.Stars"] = [{"ref": f"PickupTemplates/{kind}"}
+                                                             for kind in self.pickup_mix]
         points = [{"prefab": "spawn_point", "name": f"Point{i}", "position": p.position(), "rotation": p.rotation(),
                    "set": {":InstantiationPoint.instantiator": {"ref": "TrainComplete/Instantiator"}}}
                   for i, p in enumerate(self.spawn_poses)]
@@ -414,6 +414,57 @@ def beside(poses, across):
 
 # ---- the levels ----
 
+# --- kit: lvb ---
+
+def gun_post(lv, name, pose, reach=25, gun_type=2):
+    """An enemy gun on a concrete post, no hit target of its own: nothing the train carries can
+    silence it, only the force field stops its bullets. It fires within reach metres."""
+    lv.add({"name": name, "position": pose.position(), "rotation": pose.rotation(), "children": [
+        box("Post", [0, 1, 0], [1.8, 2, 1.8], "#6C757D"),
+        box("Stripe", [0, 1.7, 0], [1.85, 0.3, 1.85], "#EF233C"),
+        {"prefab": "enemy_turret", "name": "Gun", "position": [0, 2, 0],
+         "set": {":AimGun.GunType": gun_type, ":AimGun.closestDistance": reach * reach}}]})
+    lv.clear(pose.x, pose.z, 4)
+
+
+def waiting_charge(lv, name, pose):
+    """A force-field pickup that waits at pose from the start."""
+    lv.add({"prefab": "forcefield_pickup", "name": name, "position": pose.position(), "rotation": pose.rotation(),
+            "set": {":StarContact.ff": {"ref": "LevelTally/ForceFieldBasicMultiple01_Mobile"}}})
+
+
+# --- kit: play ---
+
+def dented_loop(lv, x0, z0, w, h, r, dents=((2, 0, 100),), dent_r=20, sides=None):
+    """A long loop for the early levels: a rounded rectangle w by h from its south-west corner
+    (x0, z0), run round to the left (sides 0 south, 1 east, 2 north, 3 west), where a dent
+    (side, x, depth) takes the south or north side into the middle of the table and back in a
+    hairpin centred on x. sides maps the east or west side to a function (t, length) that lays
+    it (a switch on it) and returns the turtle at its end. Returns the start pose."""
+    sides = sides or {}
+    t = lv.layout.turtle(Pose(x0 + r, z0, 90))
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    for side in range(4):
+        ahead = 1 if side == 0 else -1  # east along the south side, west along the north
+        here = sorted(((x, depth) for s, x, depth in dents if s == side), key=lambda d: ahead * d[0])
+        if here:
+            for x, depth in here:
+                gap = ahead * (x - ahead * (dent_r + r) - t.pose.x)
+                assert gap > -1e-6, f"the dent at x = {x} runs into the one before it or the corner"
+                t.straight(gap)
+                t.arc(r, -90).straight(depth).arc(dent_r, 180).straight(depth).arc(r, -90)
+            rest = ahead * ((x0 + w - r if side == 0 else x0 + r) - t.pose.x)
+            assert rest > -1e-6, f"the dent at x = {x} runs into the corner"
+            t.straight(rest)
+        elif side in sides:
+            t = sides[side](t, h - 2 * r)
+        else:
+            t.straight((w if side % 2 == 0 else h) - 2 * r)
+        t.arc(r, -90)
+    t.expect(start, "the dented loop")
+    return start
+
+
 # --- kit: lvc ---
 
 def yard_switch(lv, pose, name, arm_path):
@@ -456,6 +507,66 @@ def shunter(lv, name, pose):
         {"prefab": "enemy_loco", "name": "EnemyLoco",
          "set": {":DriverDeathTrain.TrailersPositive": [{"ref": f"{name}/EnemyLoco"}],
                  ":DriverDeathTrain.GapsPositive": []}}]})
+
+
+# --- kit: lva ---
+
+def towers(lv, sites, name="Towers", kinds=("tower1", "tower2"), reach=None, walk_round=False, clear=5):
+    """Tower sites (x, z) or (x, y, z) that wait below their hatches until the level's
+    "TowerManager" raises them one at a time; one shot down is built again and rises once more.
+    The sites take the tower kinds in turn; reach: metres the guns fire within (the prefab's own
+    when None); walk_round: the robot's paths go round them. Returns the towers' hit targets."""
+    kids, lists = [], {"tower": [], "aimGun": [], "weaponsTarget": [], "turretAnims": []}
+    for i, site in enumerate(sites):
+        x, y, z = site if len(site) == 3 else (site[0], 0, site[1])
+        kind = kinds[i % len(kinds)]
+        site_name = f"Site{i}"
+        tower = f"{name}/{site_name}/Tower"
+        put = {"Tower:TowerResetter.towerManager": {"ref": "TowerManager"}}
+        if kind == "tower2":
+            put["Tower/TowerBody/WeaponsTarget:Health.towerManager"] = {"ref": "TowerManager"}
+        if reach is not None:
+            put["Tower/TowerBody/Turret:AimGun.closestDistance"] = reach * reach
+        kids.append({"prefab": kind, "name": site_name, "position": [x, y, z], "set": put})
+        lists["tower"].append({"ref": tower})
+        lists["aimGun"].append({"ref": tower + "/TowerBody/Turret"})
+        lists["weaponsTarget"].append({"ref": tower + "/TowerBody/WeaponsTarget"})
+        lists["turretAnims"].append({"ref": tower})
+        lv.clear(x, z, clear)
+    group = {"name": name, "children": kids}
+    if walk_round:
+        group["components"] = [{"type": "NavMeshSource", "walkable": False}]
+    lv.add(group)
+    lv.add({"name": "TowerManager", "tag": "TowerManager",
+            "components": [{"type": "TowerManager", **lists, "turretActive": [False] * len(kids),
+                            "audioClipUp": "tower_rise"}]})
+    return [ref["ref"] for ref in lists["weaponsTarget"]]
+
+
+def missiles(lv):
+    """Switches on the missile launcher the player's train carries on its last wagon."""
+    lv.train.setdefault("components", []).append(
+        {"type": "DelayedWeaponisation", "WeaponSystem": {"ref": "TrainComplete/Wagon3/MissileLauncher"}})
+
+
+def arm(lv, name):
+    """Gives the enemy train of that name a gun on each wagon and hit targets on every body."""
+    next(o for o in lv.objects if o.get("name") == name)["prefab"] = "enemy_train_armed"
+
+
+def plane(lv, name, x, y, z, heading, delay):
+    """An enemy plane that takes off after delay seconds, hunts the train and drops bombs near
+    it; shot down, it comes back for its next life. Until it takes off its hit target cannot
+    count a hit, so it must wait more than 40 m (the anti-aircraft turret's reach) from the track."""
+    lv.add({"prefab": "enemy_plane", "name": name, "position": [x, y, z], "rotation": [0, heading, 0],
+            "set": {":PlaneDelayedStart.seconds": delay}})
+
+
+def planes(lv, starts, seconds):
+    """Planes that take off seconds[i] after the start from starts[i] (x, height, z), facing the
+    table's centre."""
+    for i, ((x, y, z), wait) in enumerate(zip(starts, seconds)):
+        plane(lv, f"EnemyPlane{i}", x, y, z, round(math.degrees(math.atan2(-x, -z)), 1), wait)
 
 
 # --- kit: lvd ---
@@ -620,111 +731,113 @@ def gap_bridge(lv, name, a, b, y):
 
 
 def scene0():
-    lv = Level("Scene0", "meadow")
-    t = lv.layout.turtle(Pose(-60, -35, 90))
-    oval(t, 120, 35)
-    lv.start(Pose(-30, -35, 90))
+    lv = Level("Scene0", "meadow", size=(236, 236))
+    # One long loop round the table with two hairpins into its middle: far enough between stars
+    # for a few minutes of driving, forwards or backwards.
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, 35, 100), (2, -35, 100)), dent_r=15)
+    lv.start(Pose(-45, -105, 90))
     lv.spawn_points(lv.player_track(22, 4))
-    lv.clear(0, 0, 20)
-    lv.add({"name": "Pond", "children": [box("Water", [0, 0.02, 0], [26, 0.05, 16], "#4FB3E8")]})
-    lv.trees(40)
+    lv.clear(0, 0, 14)
+    lv.add({"name": "Pond", "children": [box("Water", [0, 0.02, 0], [22, 0.05, 16], "#4FB3E8")]})
+    lv.trees(44)
     return lv
 
 
 def scene1():
-    lv = Level("Scene1", "farm")
-    t = lv.layout.turtle(Pose(-60, -35, 90))
-    t.straight(120).arc(35, -180).straight(40)
-    main, branch = t.switch2("FarmSwitch", mirror=True)
-    main.straight(70).arc(35, -180)
-    main.expect(Pose(-60, -35, 90))
-    branch.arc(30, -30)
-    siding(branch, 40, "SidingStop")
-    # The switch box covers the siding, so a train in it holds the switch.
-    switch_box(lv.layout.piece("FarmSwitch"), [6, 1, 28], [12, 3, 58])
-    lv.start(Pose(-30, -35, 90))
+    lv = Level("Scene1", "farm", size=(236, 236))
+
+    def east(t, length):
+        # The switch well up the east side: reached forwards through its points whatever it
+        # shows, backwards only after the whole loop, so the first minute is safe.
+        t.straight(40)
+        main, branch = t.switch2("FarmSwitch")
+        branch.arc(30, 30)
+        siding(branch, 60, "SidingStop")
+        switch_box(lv.layout.piece("FarmSwitch"), [-6, 1, 38], [12, 3, 78])
+        return main.straight(length - 50)
+
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, -40, 100), (2, 35, 110)), dent_r=15, sides={1: east})
+    lv.start(Pose(20, -105, 90))
     lv.spawn_points(lv.player_track(24, 4))
     lv.add({"name": "Farm", "children": [
-        house("Barn", -10, 70, 0, "#B03A2E", "#5D4037"),
-        house("FarmHouse", 25, 72, 180, "#F5E6CA", "#8D3B2B"),
-        box("Field", [-20, 0.02, 0], [60, 0.05, 30], "#C9B458"),
+        house("Barn", -45, 68, 0, "#B03A2E", "#5D4037"),
+        house("FarmHouse", -75, 72, 180, "#F5E6CA", "#8D3B2B"),
+        box("Field", [-80, 0.02, -20], [28, 0.05, 60], "#C9B458"),
     ]})
-    lv.clear(-10, 70, 8)
-    lv.clear(25, 72, 8)
-    lv.clear(-20, 0, 32)
+    lv.clear(-45, 68, 8)
+    lv.clear(-75, 72, 8)
+    lv.clear(-80, -20, 32)
     lv.trees(30)
     return lv
 
 
 def scene2():
-    lv = Level("Scene2", "valley", size=(220, 200), centre=(0, 0))
-    t = lv.layout.turtle(Pose(-60, -40, 90))
-    t.straight(120).arc(35, -180).straight(30)
-    left, straight, right = t.switch3("ValleySwitch")
-    straight.straight(80).arc(35, -180)
-    straight.expect(Pose(-60, -40, 90))
-    # The left valley: a spur inside the loop with a buffer stop.
-    left.arc(25, 35)
-    siding(left, 30, "ValleyStop")
-    # The right valley runs out over the table's north edge: an open end.
-    right.arc(30, 55).straight(45)
-    edge = right.pose.z
-    switch_box(lv.layout.piece("ValleySwitch"), [0, 1, 20], [30, 3, 44])
-    guard3(lv, Pose(-10, 30, 90), "Tracks/ValleySwitch", "ValleyGuard")
-    lv.size = (220, (edge - 3) - (-100))
-    lv.centre = (0, ((edge - 3) + (-100)) / 2)
-    lv.start(Pose(-30, -40, 90))
+    lv = Level("Scene2", "valley", size=(236, 236))
+
+    def east(t, length):
+        t.straight(60)
+        left, straight, right = t.switch3("ValleySwitch")
+        # The left valley: a spur inside the loop with a buffer stop.
+        left.arc(25, 35)
+        siding(left, 30, "ValleyStop")
+        # The right valley runs out over the table's east edge: an open end.
+        right.arc(30, 55).straight(45)
+        switch_box(lv.layout.piece("ValleySwitch"), [0, 1, 20], [30, 3, 44])
+        guard3(lv, straight.pose.moved(6).reversed(), "Tracks/ValleySwitch", "ValleyGuard")
+        return straight.straight(length - 70)
+
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, -35, 130), (2, 35, 130)), dent_r=15, sides={1: east})
+    lv.start(Pose(20, -105, 90))
     lv.spawn_points(lv.player_track(24, 4))
     lv.add({"name": "Hills", "children": [
-        box("HillWest", [-80, 2, 60], [30, 4, 24], "#5FA83A"), box("HillEast", [85, 3, 55], [26, 6, 30], "#5FA83A"),
-        box("HillSouth", [10, 2.5, -85], [40, 5, 16], "#5FA83A")]})
-    for x, z, r in ((-80, 60, 18), (85, 55, 19), (10, -85, 22)):
+        box("HillWest", [-80, 2, 40], [24, 4, 30], "#5FA83A"), box("HillMiddle", [0, 3, 0], [16, 6, 26], "#5FA83A"),
+        box("HillSouth", [70, 2.5, -60], [30, 5, 24], "#5FA83A")]})
+    for x, z, r in ((-80, 40, 20), (0, 0, 16), (70, -60, 20)):
         lv.clear(x, z, r)
     lv.trees(34)
     return lv
 
 
 def scene3():
-    lv = Level("Scene3", "village")
-    t = lv.layout.turtle(Pose(-60, -35, 90))
-    oval(t, 120, 35)
-    lv.start(Pose(30, 35, 270))  # the road is more than 10 s ahead
-    road_circle(lv, "Road", 0, -35, 22, cars=(20, 200))
-    crossing(lv, "CrossingWest", -22, -35, 90, -1)
-    crossing(lv, "CrossingEast", 22, -35, 90, -1)
-    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 30 or p.z > 0)
-    houses = [(-30, 5, 0), (-5, 8, 90), (20, 5, 180), (-50, -75, 0), (30, -75, 0), (60, 70, 180), (-60, 70, 180)]
+    lv = Level("Scene3", "village", size=(236, 236))
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, 40, 100), (2, -35, 110)), dent_r=15)
+    lv.start(Pose(-45, -105, 90))  # the road is more than 10 s away either way
+    # The road runs round across the hairpin's west leg, twice.
+    road_circle(lv, "Road", -50, 20, 22, cars=(20, 200))
+    crossing(lv, "CrossingSouth", -50, -2, 0, -1)
+    crossing(lv, "CrossingNorth", -50, 42, 0, -1)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if math.hypot(p.x + 50, p.z - 20) > 30)
+    houses = [(-88, 20, 90), (-85, -60, 0), (85, 60, 180), (85, 0, 270), (-5, -80, 0), (30, 80, 180), (-70, 70, 90)]
     colours = [("#F4D35E", "#C0392B"), ("#EE964B", "#6D4C41"), ("#F5F5F5", "#2E86C1"), ("#F95738", "#5D4037")]
     lv.add({"name": "Village", "children": [
         house(f"House{i}", x, z, h, *colours[i % len(colours)]) for i, (x, z, h) in enumerate(houses)]})
     for x, z, _ in houses:
         lv.clear(x, z, 7)
-    lv.clear(0, -35, 30)
+    lv.clear(-50, 20, 30)
     lv.trees(26)
     return lv
 
 
 def scene4():
-    lv = Level("Scene4", "dusk")
-    t = lv.layout.turtle(Pose(-60, -35, 90))
-    t.straight(120).arc(35, -180).straight(20)
-    left, straight, right = t.switch3("SpurSwitch")
-    straight.straight(90).arc(35, -180)
-    straight.expect(Pose(-60, -35, 90))
-    left.arc(25, 35)
-    siding(left, 26, "SpurStopLeft")
-    right.arc(25, -35)
-    siding(right, 26, "SpurStopRight")
-    switch_box(lv.layout.piece("SpurSwitch"), [0, 1, 22], [34, 3, 46])
-    guard3(lv, Pose(20, 35, 90), "Tracks/SpurSwitch", "SpurGuard")
-    # The enemy's line: straight across both sides of the loop, a buffer stop at each end where
-    # the enemy train turns back.
-    lv.layout.turtle(Pose(-15, -95, 0), prefix="EnemyTrack").straight(165)
-    lv.layout.turtle(Pose(-15, -92, 180)).buffer_stop("EnemyStopSouth")
-    lv.layout.turtle(Pose(-15, 67, 0)).buffer_stop("EnemyStopNorth")
-    lv.add({"prefab": "enemy_train", "name": "EnemyTrain", "position": [-15, 0, 40], "rotation": [0, 0, 0]})
-    lv.start(Pose(-45, -35, 90))
-    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 15) > 10)
+    lv = Level("Scene4", "dusk", size=(236, 236))
+
+    def east(t, length):
+        t.straight(90)
+        left, straight, right = t.switch3("SpurSwitch")
+        left.arc(25, 35)
+        siding(left, 26, "SpurStopLeft")
+        right.arc(25, -35)
+        siding(right, 26, "SpurStopRight")
+        switch_box(lv.layout.piece("SpurSwitch"), [0, 1, 22], [34, 3, 46])
+        guard3(lv, straight.pose.moved(6).reversed(), "Tracks/SpurSwitch", "SpurGuard")
+        return straight.straight(length - 100)
+
+    dented_loop(lv, -100, -105, 195, 210, 25, dents=((2, -35, 110),), dent_r=15, sides={1: east})
+    # The enemy's line: across the hairpin's two legs, a buffer stop at each end where the enemy
+    # train turns back.
+    enemy_line(lv, "EnemyLine", -85, 0, 90, 165, 120, train_heading=270)
+    lv.start(Pose(-45, -105, 90))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if not (abs(p.z) < 12 and p.x < 0))
     lv.trees(36)
     return lv
 
@@ -740,15 +853,19 @@ def scene5():
     lv.start(corners[1].moved(22))
     lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 40) > 10)
     lv.clear(15, 0, 0)
+    # Two towers, each beside one stretch of the loop: the train's turret outranges them.
+    towers(lv, [(70, -5), (40, -80)])
     lv.trees(34)
     return lv
 
 
 def scene6():
     lv = Level("Scene6", "hill")
-    corners = loop(lv, -80, -80, 160, 160, 35, {0: [(50, "switch3", "HillSwitch", None, 26)]})
-    hill(lv, "Hill", 0, 0, 46, 7, 46)
-    hill(lv, "HillTop", 0, 0, 24, 12, 24, "#4E9A2E")
+    corners = loop(lv, -65, -65, 130, 130, 30, {0: [(35, "switch3", "HillSwitch", 24, None)]})
+    hill(lv, "Hill", 0, 0, 88, 3, 88)
+    hill(lv, "HillTop", 0, 0, 40, 7, 40, "#4E9A2E")
+    # Four towers on the hill's shoulder, one above each side of the loop.
+    towers(lv, [(42, 3, 0), (0, 3, 42), (-42, 3, 0), (0, 3, -42)])
     lv.start(corners[3].moved(22))
     lv.spawn_points(lv.player_track(24, 4))
     lv.trees(30)
@@ -756,11 +873,22 @@ def scene6():
 
 
 def scene7():
-    lv = Level("Scene7", "meadow")
-    corners = loop(lv, -100, -50, 200, 100, 30, {2: [(60, "switch2", "ShieldSwitch", None, 30)]})
-    lv.start(corners[1].moved(22))
-    lv.spawn_points(lv.player_track(22, 4))
-    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, -40], [8, 1.2, 0.3], "#C8A165")
+    lv = Level("Scene7", "meadow", size=(236, 236))
+    corners = loop(lv, -108, -88, 216, 176, 30, {0: [(100, "switch2", "ShieldSwitch", 30, None)]})
+    lv.start(corners[0].moved(20))
+    # A charge waits on the way to the guns whichever way the train sets out. Pickups taken in
+    # quick succession stack their new wagons on one spot, so no spawn point lies near them.
+    shields = [corners[1].moved(20), corners[3].moved(20)]
+    for name, pose in zip(("ShieldEast", "ShieldWest"), shields):
+        waiting_charge(lv, name, pose)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if all(math.hypot(p.x - q.x, p.z - q.z) > 45 for q in shields))
+    # The gun line: posts along the north straight, beyond the reach of the train's own guns
+    # and under fire from end to end. The force field is the answer, the tanker the repair; the
+    # start is out of their reach in both directions.
+    for i in range(5):
+        gun_post(lv, f"GunPost{i}", corners[2].moved(20 + 25 * i, 9, 180))
+    lv.pickup_mix = ["StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup", "ForceFieldPickup"]
+    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, 78], [8, 1.2, 0.3], "#C8A165")
                                            for i in range(11)]})
     lv.trees(30)
     return lv
@@ -770,10 +898,14 @@ def scene8():
     lv = Level("Scene8", "desert")
     corners = loop(lv, -90, -65, 180, 130, 30, {0: [(40, "switch3", "RidgeSwitch", 22, 22)]})
     enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
+    arm(lv, "EnemyLoopTrain")
     lv.start(corners[3].moved(22))
+    missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4) if not (-40 < p.x < 40 and abs(p.z) > 55))
     for i, (x, z) in enumerate(((-70, 40), (70, 40), (70, -30), (-75, -20))):
         hill(lv, f"Ridge{i}", x, z, 20, 5 + i, 14, "#C99A5B")
+    # A tower on every ridge: the nearest target is never far from the train's missiles.
+    towers(lv, [(-70, 5, 40), (70, 6, 40), (70, 7, -30), (-75, 8, -20)])
     lv.trees(18, kinds=("tree",))
     return lv
 
@@ -783,6 +915,14 @@ def scene9():
     corners = loop(lv, -100, -100, 200, 200, 40, {1: [(50, "switch3", "SnowSwitch", 26, None)]})
     lv.start(corners[0].moved(22))
     lv.spawn_points(lv.player_track(26, 4))
+    lv.clear(-72, 0, 8)
+    # Two bombers from beyond the far corners (out of the guns' reach while they wait), the
+    # second a while after the first: the train's anti-aircraft gun brings them down, and each
+    # comes back half a minute later.
+    planes(lv, [(-135, 30, 135), (135, 30, 135)], [15, 40])
+    # A goods train shuttles inside the loop, crossing nothing: while it stands, bringing the
+    # planes down does not end the level, the stars do.
+    enemy_line(lv, "GoodsLine", -72, -60, 0, 120, 60)
     for i, (x, z) in enumerate(((-40, 30), (30, -20), (0, 60))):
         hill(lv, f"Drift{i}", x, z, 18, 2, 12, "#FFFFFF")
     lv.trees(36)
@@ -790,16 +930,16 @@ def scene9():
 
 
 def scene10():
-    lv = Level("Scene10", "desert")
-    corners = loop(lv, -75, -75, 150, 150, 30)
-    lv.robot([(-20, 10), (25, -15), (5, 35), (-35, -35)])
+    lv = Level("Scene10", "desert", size=(236, 236))
+    dented_loop(lv, -100, -100, 200, 200, 25, dents=((0, 35, 90),), dent_r=15)
+    lv.robot([(-25, 12), (-10, -40), (0, 50), (-60, -45)])
     for i in range(8):
-        lv.obstacle(box(f"Crate{i}", [-30 + 15 * (i % 4), 1, -5 + 25 * (i // 4)], [3, 2, 3], "#A1887F"))
-        lv.clear(-30 + 15 * (i % 4), -5 + 25 * (i // 4), 4)
-    lv.start(corners[0].moved(22))
+        lv.obstacle(box(f"Crate{i}", [-50 + 15 * (i % 4), 1, -5 + 25 * (i // 4)], [3, 2, 3], "#A1887F"))
+        lv.clear(-50 + 15 * (i % 4), -5 + 25 * (i // 4), 4)
+    lv.start(Pose(-45, -100, 90))
     lv.spawn_points(lv.player_track(20, 4))
-    lv.clear(0, 0, 45)
-    lv.trees(20)
+    lv.clear(-25, 0, 45)
+    lv.trees(24)
     return lv
 
 
@@ -890,9 +1030,15 @@ def scene13():
     lv = Level("Scene13", "night")
     corners = loop(lv, -90, -70, 180, 140, 30, {2: [(50, "switch2", "StormSwitch", 26, None)]})
     lv.add({"name": "Storm", "components": [{"type": "RandomSkybox", "skyboxes": ["sky_dusk", "sky_day"]}]})
-    lamps(lv, beside(lv.player_track(40, 8), -4))
+    lamps(lv, beside(lv.player_track(40, 8), -4), duration=0.5)
     lv.start(corners[1].moved(22))
     lv.spawn_points(lv.player_track(22, 4))
+    # Weapons that wake up as the storm goes on: towers rising one at a time from a quarter of a
+    # minute on, a bomber out of the clouds after a minute, and the train's missiles, switched on
+    # a moment after the start, for the towers.
+    towers(lv, [(-40, -56), (40, 56), (72, -40)], kinds=("tower1",), reach=25, clear=6)
+    planes(lv, [(130, 35, -110)], [60])
+    missiles(lv)
     lv.trees(30)
     return lv
 
@@ -972,6 +1118,10 @@ def scene16():
     lv.add({"name": "Keep", "children": [box("Wall", [0, 4, 30], [40, 8, 4], "#8D8D8D"),
                                          box("Tower", [0, 7, 30], [8, 14, 8], "#7A7A7A")]})
     lv.clear(0, 30, 24)
+    # The fortress's ring: a tower inside every side of the loop, clear of the enemy's line.
+    towers(lv, [(67, 0), (20, 67), (-67, 0), (-20, -67)])
+    # It waits off the table, beyond the reach of the train's guns.
+    plane(lv, "EnemyPlane", -40, 40, 170, 170, 40)
     lv.start(corners[3].moved(22))
     lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 10)
     lv.trees(20)
@@ -981,7 +1131,11 @@ def scene16():
 def scene17():
     lv = Level("Scene17", "fortress")
     corners = loop(lv, -80, -80, 160, 160, 30)
-    lv.robot([(0, 0), (-25, 25), (25, -25)])
+    # Towers inside the walls, further from the line than the train's guns carry but not their
+    # own: the robot walks over and takes them.
+    targets = towers(lv, [(-44, 0), (44, 0), (0, 44), (0, -44)], kinds=("tower1",), reach=42, walk_round=True, clear=6)
+    lv.robot([])  # no posts: the towers are the robot's targets
+    lv.robot_targets += [{"ref": t} for t in targets]
     for i in range(4):
         a = i * math.pi / 2 + math.pi / 4
         lv.obstacle(box(f"Bastion{i}", [30 * math.cos(a), 3, 30 * math.sin(a)], [10, 6, 10], "#8D8D8D"))
@@ -1021,7 +1175,14 @@ def scene19():
     crossing(lv, "CrossingNorth", 105, 24, 0, -1)
     crossing(lv, "CrossingSouth", 105, -24, 0, -1)
     lamps(lv, beside(lv.player_track(45, 8), -4), "#1A1A2E", "#EF233C", 0.6)
+    # Every weapon: guns on the north straight, towers rising by the west and north lines, a
+    # bomber after a while, and the train's missiles against the towers.
+    for i, offset in enumerate((115, 135)):
+        gun_post(lv, f"GunPost{i}", corners[2].moved(offset, -9, 180))
+    towers(lv, [(-88, -40), (60, 88)], kinds=("tower1",), reach=25, clear=6)
+    planes(lv, [(135, 35, -135)], [50])
     lv.start(corners[3].moved(22))
+    missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4)
                     if not (-40 < p.x < 40 and abs(p.z) > 95) and not (p.x > 80 and abs(p.z) < 30))
     lv.clear(105, 0, 30)
@@ -1030,18 +1191,15 @@ def scene19():
 
 
 def scene20():
-    lv = Level("Scene20", "party")
-    t = lv.layout.turtle(Pose(-50, -50, 90))
-    # A rounded square loop.
-    for _ in range(4):
-        t.straight(70).arc(15, -90)
-    t.expect(Pose(-50, -50, 90))
-    lv.start(Pose(-20, -50, 90))
-    lv.spawn_points(lv.player_track(18, 3))
+    lv = Level("Scene20", "party", size=(236, 236))
+    # A celebration ride: round the table and twice down into the middle between the balloons.
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((2, 40, 110), (2, -40, 110)), dent_r=15)
+    lv.start(Pose(-30, -105, 90))
+    lv.spawn_points(lv.player_track(20, 3))
     lv.add({"name": "Balloons", "children": [
-        box(f"Balloon{i}", [math.cos(i) * 20, 6 + (i % 3), math.sin(i) * 20], [2, 2.6, 2],
+        box(f"Balloon{i}", [math.cos(i) * 14, 6 + (i % 3), -40 + math.sin(i) * 14], [2, 2.6, 2],
             ["#FF5D8F", "#FFD60A", "#4CC9F0", "#80ED99"][i % 4], mesh="sphere") for i in range(8)]})
-    lv.trees(30)
+    lv.trees(34)
     return lv
 
 
