@@ -111,7 +111,6 @@ const glm::mat4& Transform::local_to_world() const {
         for (int i = 0; i < 3; ++i) local[i] *= t.local_scale_[i];
         local[3] = glm::vec4(t.local_position_, 1);
         t.world_ = t.parent_ ? t.parent_->world_ * local : local;
-        t.inverse_valid_ = false;
         t.dirty_ = false;
     };
     if (!parent_ || !parent_->dirty_) {

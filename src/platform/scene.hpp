@@ -197,14 +197,7 @@ public:
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
     const glm::mat4& local_to_world() const;
-    const glm::mat4& world_to_local() const {
-        const glm::mat4& to_world = local_to_world();
-        if (!inverse_valid_) {  // kept: the children of a still parent are placed through it again and again
-            inverse_ = glm::inverse(to_world);
-            inverse_valid_ = true;
-        }
-        return inverse_;
-    }
+    glm::mat4 world_to_local() const { return glm::inverse(local_to_world()); }
     glm::vec3 transform_point(glm::vec3 p) const { return glm::vec3(local_to_world() * glm::vec4(p, 1)); }
     glm::vec3 inverse_transform_point(glm::vec3 p) const { return glm::vec3(world_to_local() * glm::vec4(p, 1)); }
     glm::vec3 transform_direction(glm::vec3 d) const { return rotation() * d; }
@@ -240,9 +233,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.0f};
-    mutable glm::mat4 inverse_{1.0f};
     mutable bool dirty_ = true;
-    mutable bool inverse_valid_ = false;
     std::uint64_t stamp_ = 0;
 };
 
