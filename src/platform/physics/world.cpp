@@ -14,6 +14,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/math.hpp"
+
 namespace qx::phys {
 
 namespace {
@@ -38,8 +40,6 @@ std::string describe(Handle<Tag> id) {
 
 [[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("physics: " + message); }
 
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(glm::quat q) { return finite(glm::vec3(q.x, q.y, q.z)) && std::isfinite(q.w); }
 
 // The names are literals at every busy call, so they cost nothing until a check fails.
 void require_finite(glm::vec3 v, std::string_view what) {
