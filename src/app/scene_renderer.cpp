@@ -254,9 +254,29 @@ void SceneRenderer::build(gfx::Frame& frame) {
     forget_unseen();
 }
 
+std::optional<gfx::MeshId> SceneRenderer::terrain_mesh(const MeshRenderer& r) {
+    const auto* field = r.get_component<TerrainCollider>();
+    if (!field) {
+        warn_once(r.game_object().path() + ": MeshRenderer: mesh \"terrain\" draws the object's TerrainCollider, and it has none");
+        return std::nullopt;
+    }
+    // Sizes as the collider reads them. Meshes are kept by their heights, so a level played
+    // again draws with the mesh it had.
+    const int columns = std::max(field->columns, 2), rows = std::max(field->rows, 2);
+    for (const TerrainEntry& e : terrains_)
+        if (e.columns == columns && e.rows == rows && e.cell == field->cell_size && e.heights == field->heights) return e.mesh;
+    const gfx::MeshId id = uploads_.add_mesh(gfx::make_heightfield(columns, rows, field->cell_size, field->heights));
+    terrains_.push_back({columns, rows, field->cell_size, field->heights, id});
+    return id;
+}
+
 void SceneRenderer::add_renderer(MeshRenderer& r, gfx::Frame& frame) {
-    MeshEntry* mesh = mesh_entry(r.mesh.name);
-    if (!mesh) {
+    MeshEntry* mesh = nullptr;
+    std::optional<gfx::MeshId> terrain;
+    if (r.mesh.name == "terrain") {
+        terrain = terrain_mesh(r);
+        if (!terrain) return;
+    } else if (mesh = mesh_entry(r.mesh.name); !mesh) {
         warn_once(r.game_object().path() + ": MeshRenderer: mesh asset \"" + r.mesh.name +
                   "\" is not drawn; the renderer draws the built-in solids");
         return;
@@ -269,19 +289,24 @@ void SceneRenderer::add_renderer(MeshRenderer& r, gfx::Frame& frame) {
                   "\" draws the sky, not meshes; the object is not drawn");
         return;
     }
-    // Round solids get as many sides as their size on screen shows.
     const glm::mat4& m = r.transform().local_to_world();
-    const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-    const float pixels = pixels_across(glm::vec3(m * glm::vec4(mesh->bounds.center(), 1)), mesh->radius * scale);
     gfx::DrawItem item;
-    item.mesh = mesh_id(*mesh, gfx::mesh_detail_for(pixels));
+    if (terrain) {
+        item.mesh = *terrain;
+    } else {
+        // Round solids get as many sides as their size on screen shows.
+        const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+        const float pixels = pixels_across(glm::vec3(m * glm::vec4(mesh->bounds.center(), 1)), mesh->radius * scale);
+        item.mesh = mesh_id(*mesh, gfx::mesh_detail_for(pixels));
+    }
     item.model = mirror_z(m);
     item.color = material.color();
     item.shader = *shader;
     if (material.render_queue() != gfx::default_queue(*shader)) item.queue = material.render_queue();
     frame.items.push_back(item);
     ++stats_.renderers;
-    if (r.cast_shadow && shadows_on_) add_shadow(r, *mesh, frame);
+    // The ground casts no blob shadow.
+    if (mesh && r.cast_shadow && shadows_on_) add_shadow(r, *mesh, frame);
 }
 
 void SceneRenderer::add_shadow(MeshRenderer& r, const MeshEntry& mesh, gfx::Frame& frame) {

@@ -66,6 +66,13 @@ private:
         float alpha = 0;
         std::uint64_t seen = 0;
     };
+    // A heightfield's mesh, made once for its heights.
+    struct TerrainEntry {
+        int columns = 0, rows = 0;
+        float cell = 0;
+        std::vector<float> heights;
+        gfx::MeshId mesh = 0;
+    };
     struct TrackEntry {
         std::uint64_t stamp = 0;
         std::string visual;
@@ -76,6 +83,8 @@ private:
     void add_renderer(MeshRenderer& r, gfx::Frame& frame);
     void add_shadow(MeshRenderer& r, const MeshEntry& mesh, gfx::Frame& frame);
     void add_track(Rail& rail, gfx::Frame& frame);
+    // The mesh of the TerrainCollider on r's object, or none.
+    std::optional<gfx::MeshId> terrain_mesh(const MeshRenderer& r);
     void build_track(const Rail& rail, TrackEntry& entry);
     void add_particles(gfx::Frame& frame);
     void add_ui(const std::vector<UiDrawCommand>& commands, gfx::Frame& frame);
@@ -101,6 +110,7 @@ private:
     std::unordered_map<std::string, gfx::TextureId> pictures_;
     std::unordered_map<std::int32_t, ShadowEntry> shadows_;
     std::unordered_map<std::int32_t, TrackEntry> tracks_;
+    std::vector<TerrainEntry> terrains_;
     std::set<std::string> warned_;
     std::vector<UiDrawCommand> ui_commands_;
     std::vector<GameObject*> stack_;

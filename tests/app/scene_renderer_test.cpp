@@ -204,6 +204,34 @@ TEST_F(SceneFrames, MeshAssetsAreNamedAndLeftOut) {
     EXPECT_TRUE(logged("Teapot: MeshRenderer: mesh asset \"teapot\" is not drawn; the renderer draws the built-in solids"));
 }
 
+TEST_F(SceneFrames, TerrainDrawsTheHeightsOfItsColliderOnceForEveryCopy) {
+    camera({0, 20, -30}, {0, 0, 0});
+    auto hills = [&](const std::string& name) -> MeshRenderer& {
+        MeshRenderer& r = solid(name, "terrain", {-4, 0, -4});
+        auto* field = r.game_object().add_component<TerrainCollider>();
+        field->columns = 3;
+        field->rows = 2;
+        field->cell_size = 4;
+        field->heights = {0, 2, 0, 1, 3, 1};
+        return r;
+    };
+    hills("Hills");
+    solid("Flat", "terrain", {0, 0, 0});
+    frames(1);
+    build();
+    ASSERT_THAT(frame.items, SizeIs(1));
+    EXPECT_EQ(scene_position(frame.items[0]), glm::vec3(-4, 0, -4));
+    EXPECT_THAT(uploaded, ElementsAre(6u)) << "one vertex a height";
+    EXPECT_TRUE(logged("Flat: MeshRenderer: mesh \"terrain\" draws the object's TerrainCollider, and it has none"));
+    // The same ground again, as a level played again has it: no second mesh.
+    hills("HillsAgain");
+    frames(1);
+    build();
+    EXPECT_THAT(frame.items, SizeIs(2));
+    EXPECT_EQ(frame.items[0].mesh, frame.items[1].mesh);
+    EXPECT_THAT(uploaded, SizeIs(1));
+}
+
 TEST_F(SceneFrames, MainCameraLightAndSky) {
     Camera& cam = camera({0, 3, -10}, {0, 0, 0});
     cam.field_of_view = 40;

@@ -94,6 +94,7 @@ class Level:
         self.pickups_at_once = pickups
         self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
         self.obstacles = []        # what the robot walks round
+        self.ground = None         # a level's own "Terrain" object in place of the flat one
 
     # ---- what a level places ----
     def start(self, pose):
@@ -177,6 +178,7 @@ class Level:
             settings["navigation"] = {"agent_radius": 0.9, "agent_height": 3.5, "agent_max_climb": 0.4,
                                       "cell_size": 0.6}
         objs = [
+            self.ground or
             {"name": "Terrain", "layer": "Terrain", "position": [cx, -0.5, cz], "scale": [sx, 1, sz],
              "components": [{"type": "BoxCollider"}] +
                            ([{"type": "NavMeshSource"}] if self.robot_targets is not None else []) + [
@@ -412,6 +414,167 @@ def beside(poses, across):
 
 # ---- the levels ----
 
+# --- kit: lvd ---
+
+def _euler_of(d, roll):
+    """Euler angles [pitch, heading, roll] of a piece running along d, rolled by roll degrees."""
+    dx, dy, dz = d
+    heading = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.asin(dy / math.sqrt(dx * dx + dy * dy + dz * dz)))
+    return [round(pitch, 4) + 0.0, round(heading, 4) + 0.0, round(roll, 4) + 0.0]
+
+
+def track_at(lv, name, a, b, roll=0.0):
+    """A straight track piece from a to b, (x, y, z) of the ground under its rails, rolled about
+    its own line: -90 lies it on a wall to its left."""
+    d = [b[i] - a[i] for i in range(3)]
+    lv.layout.add({"name": name, "prefab": "track", "position": [round(v, 4) + 0.0 for v in a],
+                   "rotation": _euler_of(d, roll),
+                   "set": {":Rail.length": round(math.sqrt(sum(v * v for v in d)), 4)}})
+
+
+def wall_run(lv, t, twist, wall, radius=4.0, steps=6, name="Wall"):
+    """Track that twists up a quarter pipe of radius onto the wall on its left, runs wall metres
+    along it and twists back down; t must head along +x, where a rolled body's wheels face +z.
+    ReOrientation zones turn bodies on their side from 62 degrees up a twist to 62 degrees up the
+    other, and upright below 42 degrees, whichever way a train comes. A body turns as its leading
+    end enters a zone: on its side any lower it would touch the floor. The gap between the zones
+    is longer than a body, so none is ever in two zones at once, where a body rocking at the
+    edge of one could enter it again and be turned back."""
+    if abs(t.pose.heading - 90) > 1e-6:
+        raise ValueError(f"{name}: a wall run must head along +x, not {t.pose.heading}")
+    x0, z0 = t.pose.x, t.pose.z
+    face = z0 + radius
+
+    def base(x, theta):
+        a = math.radians(theta)
+        return (x, radius * (1 - math.cos(a)), z0 + radius * math.sin(a))
+
+    n = 0
+
+    def twist_run(x_start, up):
+        nonlocal n
+        for k in range(steps):
+            ta, tb = 90.0 * k / steps, 90.0 * (k + 1) / steps
+            if not up:
+                ta, tb = 90 - ta, 90 - tb
+            xa, xb = x_start + twist * k / steps, x_start + twist * (k + 1) / steps
+            track_at(lv, f"{name}Track{n}", base(xa, ta), base(xb, tb), -(ta + tb) / 2)
+            n += 1
+
+    twist_run(x0, True)
+    x1 = x0 + twist
+    track_at(lv, f"{name}Track{n}", base(x1, 90), base(x1 + wall, 90), -90)
+    n += 1
+    twist_run(x1 + wall, False)
+    x2 = x1 + wall + twist
+    side_a, side_b = x0 + twist * 62 / 90, x2 - twist * 62 / 90
+    up_a, up_b = x0 + twist * 42 / 90, x2 - twist * 42 / 90
+    height = radius + 4
+
+    def zone(zname, xa, xb, modes):
+        lv.add({"name": zname, "position": [round((xa + xb) / 2, 4), height / 2, round((z0 + face) / 2, 4)],
+                "components": [{"type": "BoxCollider", "is_trigger": True,
+                                "size": [round(xb - xa, 4), height + 2, radius + 6]},
+                               {"type": "ReOrientation", **modes}]})
+
+    zone(name + "SideZone", side_a, side_b, {"xMode": True})
+    zone(name + "UprightZoneA", up_a - 14, up_a, {"normalMode": True})
+    zone(name + "UprightZoneB", up_b, up_b + 14, {"normalMode": True})
+    t.pose = Pose(x2, z0, 90)
+    return (x0, x2), face
+
+
+def _piece_points(piece, step=2.0):
+    """Ground points along a flat track piece, in its own space, and their world (x, z)."""
+    sets = piece["set"]
+    radius, angle = sets.get(":Rail.radius", 0), sets.get(":Rail.angle", 0)
+    x, _, z = piece["position"]
+    pose = Pose(x, z, piece["rotation"][1])
+    if radius:
+        length = abs(math.radians(angle)) * radius
+    else:
+        length = sets[":Rail.length"]
+    n = max(1, int(math.ceil(length / step)))
+    out = []
+    for k in range(n + 1):
+        d = length * k / n
+        if radius:
+            a = math.copysign(math.degrees(d / radius), angle)
+            side = 1.0 if angle > 0 else -1.0
+            local = (side * radius * (1 - math.cos(math.radians(abs(a)))), radius * math.sin(math.radians(abs(a))))
+            at = pose.after_arc(radius, a)
+        else:
+            local = (0.0, d)
+            at = pose.moved(d)
+        out.append((local, (at.x, at.z)))
+    return out
+
+
+def lift_track(lv, height, prefix="Track"):
+    """Lays every plain track piece of prefix over the ground height(x, z) as a line of points.
+    Returns the world points (x, y, z) of the ground under the rails."""
+    under = []
+    for piece in lv.layout.pieces:
+        if piece.get("prefab") != "track" or not piece["name"].startswith(prefix):
+            continue
+        pts = _piece_points(piece)
+        local = []
+        for (lx, lz), (x, z) in pts:
+            y = height(x, z)
+            local.append([round(lx, 4) + 0.0, round(y, 4) + 0.0, round(lz, 4) + 0.0])
+            under.append((x, y, z))
+        piece["set"] = {":Rail.points": local}
+    return under
+
+
+def heightfield_ground(lv, hills, track, keep=lambda x, z: True, cell=4.0, colour="#88B04B"):
+    """The level's "Terrain": a heightfield over the table from hills(x, z), laid to the track's
+    height within 5 m of its points (x, y, z) where keep(x, z) (not over a gap), eased into the
+    hills over the next 7 m. Returns the ground's height at (x, z), for what stands on it."""
+    sx, sz = lv.size
+    cx, cz = lv.centre
+    columns, rows = int(round(sx / cell)) + 1, int(round(sz / cell)) + 1
+    x0, z0 = cx - sx / 2, cz - sz / 2
+    kept = [p for p in track if keep(p[0], p[2])]
+
+    def ground(x, z):
+        h = hills(x, z)
+        near = min(kept, key=lambda p: (p[0] - x) ** 2 + (p[2] - z) ** 2)
+        d = math.hypot(near[0] - x, near[2] - z)
+        if d < 12:
+            w = 1.0 if d < 5 else 0.5 + 0.5 * math.cos(math.pi * (d - 5) / 7)
+            h = h + (near[1] - 0.2 - h) * w
+        return h
+
+    heights = [round(ground(x0 + c * cell, z0 + r * cell), 3) + 0.0 for r in range(rows) for c in range(columns)]
+    # Not on the "Terrain" layer, whose pieces fade when they stand between the camera and the
+    # train: the camera's ray to a train on the ground would graze it and fade the whole table.
+    lv.ground = {"name": "Terrain", "position": [x0, 0, z0],
+                 "components": [{"type": "TerrainCollider", "columns": columns, "rows": rows, "cell_size": cell,
+                                 "heights": heights},
+                                {"type": "MeshRenderer", "mesh": "terrain",
+                                 "material": {"shader": "Toon/Basic", "color": colour}},
+                                {"type": "TerrainCollision"}]}
+    return ground
+
+
+def gap_bridge(lv, name, a, b, y):
+    """A deck with railings and two piers carrying the track over a gap from a to b, (x, z)."""
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dz)
+    heading = math.degrees(math.atan2(dx, dz))
+    mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    kids = [box("Deck", [0, -0.25, 0], [4.2, 0.5, length + 2], "#8D6E63"),
+            box("RailLeft", [-2.0, 0.5, 0], [0.2, 0.9, length + 2], "#5D4037"),
+            box("RailRight", [2.0, 0.5, 0], [0.2, 0.9, length + 2], "#5D4037")]
+    for i, along in enumerate((-length / 4, length / 4)):
+        kids.append(box(f"Pier{i}", [0, -6, along], [2.0, 11, 2.0], "#9E9E9E"))
+    lv.add({"name": name, "position": [round(mid[0], 4), y, round(mid[1], 4)], "rotation": [0, round(heading, 4), 0],
+            "children": kids})
+    lv.clear(mid[0], mid[1], length / 2 + 4)
+
+
 def scene0():
     lv = Level("Scene0", "meadow")
     t = lv.layout.turtle(Pose(-60, -35, 90))
@@ -598,17 +761,39 @@ def scene10():
 
 def scene11():
     lv = Level("Scene11", "canyon")
-    corners = loop(lv, -100, -50, 200, 100, 30, {0: [(60, "switch2", "CanyonSwitch", None, 28)]})
-    # The canyon: red walls either side of the north line.
+    x0, z0, w, h, r = -100, -80, 200, 170, 30
+    t = lv.layout.turtle(Pose(x0 + r, z0, 90))
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    # South side: into the canyon, up its north wall and down again.
+    t.straight(10)
+    (run_a, run_b), face = wall_run(lv, t, 36, 28)
+    t.straight(x0 + w - r - t.pose.x).arc(r, -90).straight(h - 2 * r).arc(r, -90)
+    # North side: a siding inside the loop.
+    t.straight(60)
+    main, branch = t.switch2("CanyonSwitch")
+    branch.arc(30, 30)
+    siding(branch, 28, "CanyonSwitchStop")
+    switch_box(lv.layout.piece("CanyonSwitch"), [-5, 1, 29], [12, 3, 60])
+    main.straight(w - 2 * r - 70).arc(r, -90).straight(h - 2 * r).arc(r, -90)
+    main.expect(start, "the canyon loop")
+    # The canyon: red walls either side, the north one the train runs on.
     walls = []
-    for i in range(7):
-        x = -65 + 20 * i
-        walls += [box(f"WallN{i}", [x, 6, 62], [18, 12, 6], "#B5522B"), box(f"WallS{i}", [x, 5, 38], [18, 10, 6], "#A34722")]
+    pieces = 6
+    span = (run_b - run_a + 8) / pieces
+    for i in range(pieces):
+        x = run_a - 4 + span * (i + 0.5)
+        walls += [box(f"WallN{i}", [x, 3.5, face + 3], [span, 7, 6], "#B5522B"),
+                  box(f"WallS{i}", [x, 2.5, z0 - 9], [span, 5, 6], "#A34722")]
+    walls.append(box("Floor", [(run_a + run_b) / 2, 0.03, z0 + 0.5], [run_b - run_a + 8, 0.06, 14], "#B86B3C"))
     lv.add({"name": "Canyon", "children": walls})
-    lv.clear(0, 50, 0)
-    lv.start(corners[3].moved(22))
+    lv.clear((run_a + run_b) / 2, z0, 62)
+    lv.start(Pose(x0, z0 + h - r - 22, 180))
     lv.spawn_points(lv.player_track(22, 4))
     lv.trees(16)
+    # Every body of the train can run on walls, and starts upright.
+    for body in ("Train", "Wagon1", "Wagon2", "Wagon3"):
+        lv.train.setdefault("set", {}).update({f"{body}:TrainRotationalCorrector.AntiGravMode": True,
+                                               f"{body}:TrainRotationalCorrector.normalMode": True})
     return lv
 
 
@@ -650,13 +835,41 @@ def scene14():
 
 
 def scene15():
-    lv = Level("Scene15", "hill")
-    corners = loop(lv, -90, -90, 180, 180, 35, {2: [(50, "switch3", "HighSwitch", 24, -40)]})
-    for i, (x, z, h) in enumerate(((-20, 10, 9), (30, -20, 6), (10, 40, 12), (-40, -40, 7))):
-        hill(lv, f"Hill{i}", x, z, 26, h, 22, "#6A9A3A")
-    lv.start(corners[1].moved(22))
-    lv.spawn_points(lv.player_track(24, 4))
+    lv = Level("Scene15", "hill", size=(240, 240))
+    corners = loop(lv, -105, -105, 210, 210, 35, {2: [(60, "switch3", "HighSwitch", 24, -30)]})
+
+    def bump(v, centre, half, top):
+        return top * math.cos(math.pi / 2 * (v - centre) / half) ** 2 if abs(v - centre) < half else 0.0
+
+    def track_height(x, z):
+        # A hill on the south side and a lower one on the west side, north of the gorge.
+        return bump(x, 20, 30, 5) if z < -60 else bump(z, 38, 15, 3) if x < -60 else 0.0
+
+    def gorge(z):
+        return -9 * math.cos(math.pi / 2 * z / 16) ** 2 if abs(z) < 16 else 0.0
+
+    def hills(x, z):
+        h = gorge(z)
+        for hx, hz, top, rad in ((-30, 40, 12, 22), (35, -35, 9, 20), (30, 45, 7, 16), (-45, -40, 8, 16),
+                                 (-95, 70, 10, 20), (95, -70, 9, 18)):
+            dd = ((x - hx) ** 2 + (z - hz) ** 2) / rad ** 2
+            if dd < 1:
+                h += top * (1 - dd) ** 2
+        if z > 110 and x < -47:  # a drop beyond the open end of the spur
+            h -= 12 * min(1.0, (-47 - x) / 4)
+        return h
+
+    under = lift_track(lv, track_height)
+    # The spur off the switch's right arm ends at the edge of the drop; the gorge stays open under
+    # the bridges.
+    ground = heightfield_ground(lv, hills, under, keep=lambda x, z: abs(z) > 14 and not (z > 110 and x < -45))
+    for side, x in (("East", 105), ("West", -105)):
+        gap_bridge(lv, f"Bridge{side}", (x, -14), (x, 14), 0)
+    lv.start(corners[0].moved(22))
+    lv.spawn_points(p for p in lv.player_track(24, 4) if abs(p.z) > 16 and track_height(p.x, p.z) == 0)
     lv.trees(24)
+    for tree in lv.scenery:
+        tree["position"][1] = round(ground(tree["position"][0], tree["position"][2]), 2)
     return lv
 
 

@@ -348,6 +348,7 @@ struct World::Impl : btOverlapFilterCallback {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape empty;
     btVector3 gravity;
+    float step_dt = 0;  // of the step under way
     SlotMap<Body, BodyTag> bodies;
     // Lists of bodies gone, handed to new ones: a pooled copy switched on and off all the time
     // makes and ends a body each time. A few hundred cover the pools; a scene ending keeps no more.
@@ -596,6 +597,7 @@ struct World::Impl : btOverlapFilterCallback {
     }
 
     void begin_step(float dt) {
+        step_dt = dt;
         refresh_stale(true);
         bodies.for_each([&](BodyId, Body& body) {
             if (body.kind == BodyKind::fixed) return;
@@ -678,11 +680,15 @@ struct World::Impl : btOverlapFilterCallback {
         glm::quat rotation = to_glm(rb.getWorldTransform().getRotation());
         auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance);
         if (!on) return;
-        place(rb, btTransform(to_bt(align_to_tangent(rotation, *on)), to_bt(on->point)));
-        if (body.kind == BodyKind::dynamic) {
-            // Along the rail only, so gravity does not pile up while the rail holds the body.
+        const bool dynamic = body.kind == BodyKind::dynamic;
+        // What gravity gave along the rail this step comes off again, from the speed and from
+        // the way it made: gravity does not pile up while the rail holds the body, on a slope
+        // either.
+        const float slip = dynamic && body.use_gravity ? glm::dot(to_glm(gravity), on->tangent) * step_dt : 0.0f;
+        place(rb, btTransform(to_bt(align_to_tangent(rotation, *on)), to_bt(on->point - on->tangent * (slip * step_dt))));
+        if (dynamic) {
             btVector3 tangent = to_bt(on->tangent);
-            rb.setLinearVelocity(tangent * rb.getLinearVelocity().dot(tangent));
+            rb.setLinearVelocity(tangent * (rb.getLinearVelocity().dot(tangent) - slip));
             rb.setAngularVelocity(tangent * rb.getAngularVelocity().dot(tangent));
         }
     }

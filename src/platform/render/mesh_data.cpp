@@ -237,4 +237,35 @@ int mesh_detail_for(float pixels_across) {
     return 2;
 }
 
+MeshData make_heightfield(int columns, int rows, float cell, const std::vector<float>& heights) {
+    if (columns < 2 || rows < 2)
+        throw std::invalid_argument("make_heightfield: needs at least 2 columns and 2 rows, got " +
+                                    std::to_string(columns) + " x " + std::to_string(rows));
+    if (!(cell > 0)) throw std::invalid_argument("make_heightfield: cell " + std::to_string(cell) + " is not above 0");
+    auto at = [&](int c, int r) {
+        c = std::clamp(c, 0, columns - 1);
+        r = std::clamp(r, 0, rows - 1);
+        const std::size_t i = std::size_t(r) * std::size_t(columns) + std::size_t(c);
+        return i < heights.size() ? heights[i] : 0.0f;
+    };
+    MeshData mesh;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            // The slope from the neighbours either side, one-sided at the edges.
+            const float dx = (at(c + 1, r) - at(c - 1, r)) / (cell * float(std::min(c + 1, columns - 1) - std::max(c - 1, 0)));
+            const float dz = (at(c, r + 1) - at(c, r - 1)) / (cell * float(std::min(r + 1, rows - 1) - std::max(r - 1, 0)));
+            // z mirrored, as every mesh here is for the renderer.
+            add_vertex(mesh, {float(c) * cell, at(c, r), -float(r) * cell}, glm::normalize(glm::vec3(-dx, 1, dz)));
+        }
+    }
+    const auto n = std::uint32_t(columns);
+    for (std::uint32_t r = 0; r + 1 < std::uint32_t(rows); ++r) {
+        for (std::uint32_t c = 0; c + 1 < n; ++c) {
+            const std::uint32_t a = r * n + c;  // (c, r); the diagonal runs from (c + 1, r) to (c, r + 1)
+            mesh.indices.insert(mesh.indices.end(), {a, a + 1, a + n, a + 1, a + n + 1, a + n});
+        }
+    }
+    return mesh;
+}
+
 }  // namespace qx::gfx

@@ -50,4 +50,12 @@ int mesh_detail_for(float pixels_across);
 
 MeshData make_torus(int segments = 32, int tube_segments = 12, float tube_radius = 0.15f);
 
+// Ground from a grid of heights, laid out as a TerrainCollider's: columns along +x and rows along
+// +z from the origin (-z in the renderer's mirrored space, where this mesh lies like the others),
+// cell apart, heights[row * columns + column]. Each cell is cut along the same
+// diagonal as the physics' heightfield, so the ground drawn is the ground the bodies touch.
+// Missing heights are 0; fewer than 2 columns or rows, or a cell that is not above 0, is rejected
+// with std::invalid_argument.
+MeshData make_heightfield(int columns, int rows, float cell, const std::vector<float>& heights);
+
 }  // namespace qx::gfx

@@ -7,7 +7,8 @@
 namespace qx {
 
 namespace {
-constexpr std::string_view builtin_meshes[] = {"box", "cylinder", "sphere", "cone", "torus", "plane", "disc"};
+// "terrain" draws the heights of the object's TerrainCollider.
+constexpr std::string_view builtin_meshes[] = {"box", "cylinder", "sphere", "cone", "torus", "plane", "disc", "terrain"};
 }
 
 bool MeshName::builtin() const {
@@ -26,7 +27,7 @@ bool FieldCodec<MeshName>::from_json(MeshName& m, const Json& j, LoadContext& ct
                            (std::filesystem::exists(stem + ".json") || std::filesystem::exists(stem + ".obj"));
         if (!asset) {
             error = "unknown mesh \"" + candidate.name +
-                    "\" (the built-in ones are box, cylinder, sphere, cone, torus, plane and disc; no asset " + stem +
+                    "\" (the built-in ones are box, cylinder, sphere, cone, torus, plane, disc and terrain; no asset " + stem +
                     ".json or .obj)";
             return false;
         }

@@ -158,6 +158,23 @@ TEST(Rails, ADynamicBodyRunsOffTheEndAndLandsOnce) {
     EXPECT_GT(world.position(body).z, 10.0f);
 }
 
+// A train on a hill keeps the speed it has: standing, it does not roll down, and running up or
+// down it is not slowed or sped up by gravity along the rail.
+TEST(Rails, OnASlopeGravityDoesNotPileUpAlongTheRail) {
+    for (float climb : {0.3f, -0.3f})
+        for (float speed : {0.0f, 4.0f}) {
+            World world;
+            world.rails().add({{0, 0, 0}, {0, 30 * climb, 30}});
+            const glm::vec3 along = glm::normalize(glm::vec3(0, climb, 1));
+            BodyId body = railed(world, BodyKind::dynamic, along * 10.0f, glm::quat(1, 0, 0, 0), 2);
+            world.set_linear_velocity(body, along * speed);
+            for (int i = 0; i < 120; ++i) world.step(dt);
+            const float travelled = glm::dot(world.position(body) - along * 10.0f, along);
+            EXPECT_NEAR(travelled, speed * 120 * dt, 0.01f) << "climb " << climb << ", speed " << speed;
+            EXPECT_NEAR(glm::dot(world.linear_velocity(body), along), speed, 1e-3f) << "climb " << climb << ", speed " << speed;
+        }
+}
+
 TEST(Rails, ARaisedBridgeLiftsTheBodyOnItAndPitchesIt) {
     World world;
     RailId bridge = world.rails().add({{0, 0, 0}, {0, 0, 10}});
