@@ -372,6 +372,8 @@ int run_cli(int argc, char** argv) {
     CLI::App* bot_cmd = app.add_subcommand("bot", "Let the level bot play a level headless");
     bot_cmd->add_option("--scene", bot.scene, "Level scene to play")->required();
     bot_cmd->add_option("--difficulty", bot.difficulty, "Difficulty level 0 to 4 (default 0)")->check(CLI::Range(0, 4));
+    bot_cmd->add_option("--gun-power", bot.gun_power, "The train's gun power 0 to 4, as the workshop sells it (default 0)")
+        ->check(CLI::Range(0, 4));
     bot_cmd->add_option("--seed", bot.seed, "Seed of the random generator (default 1)");
     bot_cmd->add_option("--limit", bot.limit, "Seconds of game time to win in (default 900)")->check(CLI::PositiveNumber);
     bot_cmd->add_option("--fps", bot.fps, "Frames per second (default 30)")->check(CLI::Range(1.0, 1000.0));

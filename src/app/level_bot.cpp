@@ -457,7 +457,9 @@ void LevelBot::step() {
     const bool three = std::any_of(s.switches.begin(), s.switches.end(), [](const SwitchModel& m) { return m.three_way; });
     // A switch the train is running onto may or may not take a tap: no taps until it holds it.
     const bool racing = std::any_of(s.switches.begin(), s.switches.end(), [](const SwitchModel& m) { return m.near_train && m.free(); });
-    const int max_taps = s.switches.empty() || racing ? 0 : three ? 3 : 1;
+    // A guard shows a three-way switch straight without moving its cycle on, so one arm can be
+    // four taps away.
+    const int max_taps = s.switches.empty() || racing ? 0 : three ? 4 : 1;
     struct Choice {
         int taps;
         float speed;
@@ -573,7 +575,13 @@ bool LevelBot::robot(double now) {
     }
     if (now < s.robot_ready) return false;
     GameObject* button = control_calling(engine_, "ReleaseTheTrainBot");
-    if (!button || engine_.find_all_with_tag(tags::WeaponsTargetBad).empty()) return false;
+    if (!button) return false;
+    // Only to a post the robot can walk to and back within its trip.
+    bool near = false;
+    for (GameObject* g : engine_.find_all_with_tag(tags::WeaponsTargetBad)) {
+        near |= glm::length(flat(g->transform().position() - s.driver->transform().position())) < 75;
+    }
+    if (!near) return false;
     // A long train braking for the robot on a curve has tipped its wagons over: short ones only.
     if (s.driver->TrailersPositive.size() > 6) return false;
     // Only where no vehicle is about: the train stands while the robot is out.
@@ -604,6 +612,7 @@ BotResult play_level(const BotOptions& o) {
     eo.prefs_path = ":memory:";
     Engine engine(eo);
     engine.prefs().set_int(keys::difficultyLevelQuorlex, o.difficulty);
+    engine.prefs().set_int(keys::Quorlex_GunPower, o.gun_power);
     std::string error;
     if (!engine.load_scene_now(o.scene, &error)) {
         r.outcome = "error";

@@ -18,6 +18,7 @@ class Engine;
 struct BotOptions {
     std::string scene;
     int difficulty = 0;       // 0 to 4, stored before the level loads
+    int gun_power = 0;        // the workshop's gun upgrade, 0 to 4, stored likewise
     std::uint64_t seed = 1;
     double limit = 900;       // seconds of game time before the run counts as not won
     double fps = 30;

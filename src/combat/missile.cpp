@@ -71,8 +71,10 @@ void Missile::on_trigger_enter(Collider& other) {
     explode();
 }
 
-void Missile::on_collision_enter(const Collision&) {
-    if (exploded_) return;
+void Missile::on_collision_enter(const Collision& c) {
+    // The train's own bubbles stop enemy fire; its missiles leave from inside them.
+    const int shield = engine().layer_index(layers::ForceField);
+    if (exploded_ || (shield >= 0 && c.game_object && c.game_object->layer == shield)) return;
     exploded_ = true;
     if (GameObject* body = MissileBody.get()) body->set_active(false);
     explode();

@@ -107,6 +107,7 @@ inline constexpr std::string_view TransparentDiffuse = "Transparent/Diffuse";
 
 namespace layers {
 inline constexpr std::string_view Terrain = "Terrain";
+inline constexpr std::string_view ForceField = "ForceField";
 }  // namespace layers
 
 // Named buttons of the input settings.

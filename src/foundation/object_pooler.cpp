@@ -73,12 +73,13 @@ GameObject* ObjectPooler::GetObject(std::string_view poolKey, glm::vec3 position
     RingQueue<ObjectInstance>& free = poolFreeDictionary.find(poolKey)->second;
     auto& used = poolUsedDictionary.find(poolKey)->second;
     ObjectInstance copy;
-    if (free.empty()) {
+    // A copy destroyed behind the pool's back (a shot that fell out of the world) is dropped.
+    while (!copy.gameObject && !free.empty()) copy = free.pop();
+    if (!copy.gameObject) {
         copy = ObjectInstance(engine().instantiate(*tmpl->second));
         used.insert_or_assign(copy.gameObject->instance_id(), copy);
         copy.SetParent(poolParents.find(poolKey)->second->transform());
     } else {
-        copy = free.pop();
         used.insert_or_assign(copy.gameObject->instance_id(), copy);
     }
     copy.Activate(position, rotation);

@@ -25,6 +25,18 @@ constexpr float taken_spin_degrees_per_second = 500;
 constexpr float particles_rise_per_frame = 0.2f;
 constexpr float too_close = 0.9f;  // of the train's gap, as the train itself judges it
 
+// The last body of the chain as it stands: a wagon shot away this step may still be listed
+// empty, or already be off the list while the driver's PosNo still counts it.
+const Rigidbody& chain_end(const Driver& train, int* bodies = nullptr) {
+    const Rigidbody* last = nullptr;
+    int n = 0;
+    for (const Ref<Rigidbody>& body : train.TrailersPositive) {
+        if (body) last = body.get(), ++n;
+    }
+    if (bodies) *bodies = n;
+    return require(last, "the locomotive's body, Driver.TrailersPositive[0]");
+}
+
 }  // namespace
 
 void StarContact::awake() {
@@ -121,26 +133,34 @@ Routine StarContact::Regroup() {
     Driver& train = *DriverScript;
     train.ColorTrailer = InstantiableWagon;
     train.Counter += 1;
-    const Rigidbody& last = *require_at(train.TrailersPositive, train.PosNo - 1, "Driver.TrailersPositive");
+    int bodies = 0;
+    const Rigidbody& last = chain_end(train, &bodies);
     GameObject& copy = engine().instantiate(InstantiableWagon->game_object(), last.position(), last.rotation());
     copy.name = std::string(names::WagonPrefix) + std::to_string(train.Counter);
-    require(copy.get_component<TrailerSkullDeath>(), [&] { return "the TrailerSkullDeath of " + copy.path(); }).AssignedNumber = train.PosNo;
+    require(copy.get_component<TrailerSkullDeath>(), [&] { return "the TrailerSkullDeath of " + copy.path(); }).AssignedNumber = bodies;
     Ref<GameObject> joining(copy);
 
     co_await seconds(train.InstaTime);  // the time the train needs for 8 m
     // Pickups taken within that time leave their new wagons where the same last wagon stood,
     // which the wagons joined since have run past, and a train that stopped meanwhile is still
-    // there. A wagon on or ahead of the end of the train never parts from the body in front, so
-    // it waits on the end's place until the train has run on most of a gap. Running backwards
-    // the train comes back to it at once, and it joins as it is.
+    // there; a train running backwards (no wait at all) has its end on that very place. A wagon
+    // on or ahead of the end of the train never parts from the body in front, and two bodies on
+    // one place throw each other off the rails, so it waits hidden on the end's place, going
+    // with the end while the train runs backwards, until the train has run on most of a gap.
     auto behind_end = [&] {
-        const Rigidbody& end = *require_at(train.TrailersPositive, static_cast<int>(train.TrailersPositive.size()) - 1, "Driver.TrailersPositive");
+        const Rigidbody& end = chain_end(train);
         return glm::dot(end.position() - joining->transform().position(), forward(end.rotation()));
     };
-    if (train.InstaTime >= 0 && behind_end() < too_close * train.InitialGap) {
-        const Rigidbody& end = *train.TrailersPositive.back();
+    auto onto_end = [&] {
+        const Rigidbody& end = chain_end(train);
         joining->transform().set_position_and_rotation(end.position(), end.rotation());
-        while (train.trainspeed >= 0 && behind_end() < too_close * train.InitialGap) co_await next_frame();
+    };
+    if (behind_end() < too_close * train.InitialGap) {
+        onto_end();
+        while (train.trainspeed < 0 || behind_end() < too_close * train.InitialGap) {
+            co_await next_frame();
+            if (train.trainspeed < 0) onto_end();
+        }
     }
     train.TrailersPositive.emplace_back(joining->get_component<Rigidbody>());
     train.GapsPositive.push_back(0);

@@ -151,6 +151,20 @@ TEST_F(Missiles, StrikingTheGroundOnlyExplodes) {
     EXPECT_EQ(t.get_component<Health>()->HealthValue, 100);
 }
 
+TEST_F(Missiles, PassThroughTheTrainsOwnForceFieldBubble) {
+    Health& h = *enemy("T", {0, 0, 20}).get_component<Health>();
+    h.HealthValue = 100;
+    build("Bubble", {0, 0, 0}, [&](GameObject& b) {
+        b.layer = engine.add_layer(layers::ForceField);
+        b.add_component<SphereCollider>()->radius = 6;
+    });
+    Missile& m = launch();
+    seconds(0.6f);
+    EXPECT_EQ(h.HealthValue, 100 - 15) << "the missile flew on to its target";
+    EXPECT_FALSE(m.game_object().active_self());
+    EXPECT_EQ(handed_out(pools::crashCloud), 1u) << "one explosion, at the target";
+}
+
 TEST_F(Missiles, ChasesTheNextTargetWhenItsOwnIsGoneAndStopsWhenNoneIsLeft) {
     GameObject& near = enemy("Near", {0, 0, 30});
     GameObject& far = enemy("Far", {30, 0, 0});

@@ -116,6 +116,19 @@ TEST_F(Pool, GrowsByOneAndReusesInReturnOrder) {
     EXPECT_EQ(pooler->transform().find("bullet pool")->child_count(), 5u);
 }
 
+TEST_F(Pool, ACopyDestroyedWhileFreeIsSkippedAndReplaced) {
+    pooler->CreatePool(pools::bullet, shot_template("T"), 2);
+    GameObject* first = get(pools::bullet);
+    pooler->ReturnObjectToQueue(*first);
+    engine.destroy(*first);  // say it fell out of the world on its way back
+    frames(1);
+    std::vector<GameObject*> out{get(pools::bullet), get(pools::bullet)};
+    for (GameObject* go : out) ASSERT_NE(go, nullptr);
+    EXPECT_NE(out[0], out[1]);
+    EXPECT_EQ(pooler->transform().find("bullet pool")->child_count(), 2u) << "the lost copy was made again";
+    EXPECT_EQ(errors(), 0u);
+}
+
 TEST_F(Pool, ActivationComesBeforePositioning) {
     pooler->CreatePool(pools::bullet, shot_template("T", {1, 2, 3}), 1);
     const glm::quat turned = from_euler({0, 90, 0});

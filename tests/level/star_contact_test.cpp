@@ -59,6 +59,16 @@ protected:
         return *p;
     }
     void take(StarContact& p, GameObject& by) { p.on_trigger_enter(*by.get_component<Collider>()); }
+    // The waiting wagon of a train with one wagon joins one gap behind it once the train runs on.
+    void joins_a_gap_behind_once_running_on() {
+        const Driver& d = *train.train;
+        train.train->trainspeed = 5;
+        seconds(1.5f);
+        ASSERT_EQ(d.TrailersPositive.size(), 3u);
+        const float behind = glm::dot(d.TrailersPositive[1]->position() - d.TrailersPositive[2]->position(), forward(d.TrailersPositive[1]->rotation()));
+        EXPECT_GT(behind, 0.9f * d.InitialGap);
+        EXPECT_LT(behind, 1.1f * d.InitialGap);
+    }
     GameObject& wagon_body() const { return *train.wagons[0]; }
 
     instantiation1* spawner = nullptr;
@@ -120,6 +130,28 @@ TEST_F(Pickup, ACopyTouchedBeforeItsFirstFrameStillCounts) {
     EXPECT_EQ(errors(), 0u) << engine.log().lines().back().text;
 }
 
+TEST_F(Pickup, AWagonShotAwayInTheSameStepLeavesTheNewWagonBehindTheRest) {
+    frames(2);
+    engine.destroy(wagon_body());
+    frames(1);  // gone, but still listed until the driver's next step
+    ASSERT_FALSE(train.train->TrailersPositive[1]);
+    const glm::vec3 loco = train.train->TrailersPositive[0]->position();
+    take(*pickup, *train.loco);
+    EXPECT_EQ(errors(), 0u) << engine.log().lines().back().text;
+    GameObject* joining = nullptr;
+    engine.visit([&](GameObject& go) {
+        if (go.name == "Wagon1") joining = &go;
+        return !joining;
+    });
+    ASSERT_NE(joining, nullptr);
+    EXPECT_EQ(joining->transform().position(), loco);
+    EXPECT_EQ(joining->get_component<TrailerSkullDeath>()->AssignedNumber, 1);
+    seconds(2);
+    ASSERT_EQ(train.train->TrailersPositive.size(), 2u);
+    EXPECT_EQ(train.train->TrailersPositive[1].get(), joining->get_component<Rigidbody>());
+    EXPECT_EQ(errors(), 0u) << engine.log().lines().back().text;
+}
+
 TEST_F(Pickup, IsTakenOnceEvenByTwoBodiesInOneStep) {
     frames(2);
     take(*pickup, *train.loco);
@@ -165,14 +197,8 @@ TEST_F(Pickup, AWagonWhoseTrainStoppedWaitsAndJoinsOnceTheTrainRunsOn) {
     take(*pickup, *train.loco);
     train.train->trainspeed = 0;
     seconds(3);
-    const Driver& d = *train.train;
-    EXPECT_EQ(d.TrailersPositive.size(), 2u) << "not on top of the standing train's last wagon";
-    train.train->trainspeed = 5;
-    seconds(1.5f);
-    ASSERT_EQ(d.TrailersPositive.size(), 3u);
-    const float behind = glm::dot(d.TrailersPositive[1]->position() - d.TrailersPositive[2]->position(), forward(d.TrailersPositive[1]->rotation()));
-    EXPECT_GT(behind, 0.9f * d.InitialGap);
-    EXPECT_LT(behind, 1.1f * d.InitialGap);
+    EXPECT_EQ(train.train->TrailersPositive.size(), 2u) << "not on top of the standing train's last wagon";
+    joins_a_gap_behind_once_running_on();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickup, PickupsTogether,
@@ -240,13 +266,14 @@ TEST_F(Pickup, BeyondTheQuotaItStillPaysAndAddsAWagon) {
     EXPECT_FALSE(train.train->FinishUpBool);
 }
 
-TEST_F(Pickup, ATrainRunningBackwardsTakesItsWagonOnTheNextFrame) {
+TEST_F(Pickup, ATrainRunningBackwardsTakesItsWagonOnceItRunsOnAGap) {
     train.train->trainspeed = -5;
     frames(2);
     take(*pickup, *train.loco);
-    EXPECT_LT(train.train->InstaTime, 0);
-    frames(1);
-    EXPECT_EQ(train.train->TrailersPositive.size(), 3u);
+    EXPECT_LT(train.train->InstaTime, 0) << "no wait for 8 m";
+    seconds(2);
+    EXPECT_EQ(train.train->TrailersPositive.size(), 2u) << "not on top of the last wagon, which runs ahead of it";
+    joins_a_gap_behind_once_running_on();
 }
 
 TEST_F(Pickup, ATankerRefillsEveryTargetAndColoursTheRing) {

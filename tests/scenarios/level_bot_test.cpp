@@ -2,16 +2,28 @@
 // be won within the time limit for one of three seeds. Under the sanitizers a sample runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/content_check.hpp"
 #include "app/level_bot.hpp"
+#include "foundation/literals.hpp"
+#include "foundation/pref_keys.hpp"
+#include "level/star_contact.hpp"
+#include "platform/prefs.hpp"
 #include "temp_assets.hpp"
+#include "test_world.hpp"
+#include "trains/animated_switch_3way.hpp"
 
 namespace qx {
 namespace {
@@ -65,6 +77,87 @@ INSTANTIATE_TEST_SUITE_P(Levels, BotMatrix, ::testing::ValuesIn(cells()), [](con
     return info.param.scene + "_difficulty" + std::to_string(info.param.difficulty);
 });
 
+// The star junction's two four-way switches keep the route they take at start: every route
+// they may be given must be a loop the bot can win on, through the lane that route shows.
+class StarJunctionRoute : public ::testing::TestWithParam<int> {};
+
+TEST_P(StarJunctionRoute, IsWonThroughItsOwnLane) {
+    const int route = GetParam();
+    testing::TempAssets tmp;
+    std::filesystem::copy(QX_ASSETS_DIR, tmp.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(tmp.file("scenes/Scene12.json")));
+    int hubs = 0;
+    for (auto& o : scene["objects"]) {
+        if (o["name"] != "Tracks") continue;
+        for (auto& piece : o["children"]) {
+            if (piece.value("prefab", "") != "switch4") continue;
+            piece["set"][":AnimatedSwitch4way.onoff1"] = route;
+            ++hubs;
+        }
+    }
+    ASSERT_EQ(hubs, 2);
+    tmp.write("scenes/Scene12.json", scene.dump());
+
+    BotOptions o;
+    o.scene = "Scene12";
+    o.assets_dir = tmp.path();
+    o.dump = tmp.file("end.json");
+    std::string tries;
+    BotResult r;
+    for (o.seed = 1; o.seed <= 3; ++o.seed) {
+        r = play_level(o);
+        tries += r.outcome + " " + r.how + "\n";
+        if (r.outcome == "won") break;
+    }
+    ASSERT_EQ(r.outcome, "won") << tries;
+    nlohmann::json end = nlohmann::json::parse(std::ifstream(tmp.file("end.json")));
+    std::map<std::string, bool> shown;
+    for (const auto& go : end["objects"]) shown[go.value("path", "")] = go.value("active", false);
+    for (const char* hub : {"Tracks/StarHub/Arm", "Tracks/StarGather/Arm"}) {
+        for (int arm = 1; arm <= 4; ++arm) {
+            std::string path = hub + std::to_string(arm);
+            ASSERT_TRUE(shown.count(path)) << path;
+            EXPECT_EQ(shown[path], arm == route + 1) << path;
+        }
+    }
+}
+
+#ifdef QX_SANITIZE
+INSTANTIATE_TEST_SUITE_P(Routes, StarJunctionRoute, ::testing::Values(0));
+#else
+INSTANTIATE_TEST_SUITE_P(Routes, StarJunctionRoute, ::testing::Values(0, 1, 2, 3));
+#endif
+
+// The busy yard's shunters turn back many times a minute; through a whole won run every one of
+// them is still in the yard at the end, and the enemy train still on its line across the loop.
+TEST(BusyYard, EveryEnemyTrainIsStillOnItsOwnLineAfterAWonRun) {
+    testing::TempAssets tmp;
+    BotOptions o;
+    o.scene = "Scene14";
+#ifndef QX_SANITIZE
+    o.difficulty = 4;  // the longest run
+#endif
+    o.dump = tmp.file("end.json");
+    BotResult r = play_level(o);
+    ASSERT_EQ(r.outcome, "won") << r.how;
+    nlohmann::json end = nlohmann::json::parse(std::ifstream(tmp.file("end.json")));
+    int seen = 0;
+    for (const auto& go : end["objects"]) {
+        std::string path = go.value("path", "");
+        if (!path.ends_with("/EnemyLoco")) continue;
+        ++seen;
+        float x = go["position"][0], y = go["position"][1], z = go["position"][2];
+        EXPECT_GT(y, 0) << path;
+        if (path.starts_with("Yard")) {
+            EXPECT_TRUE(x > -8.5f && x < 0.5f && std::fabs(z) < 41) << path << " at " << x << ", " << z;
+        } else {
+            EXPECT_NEAR(x, 50, 0.5f) << path << " at " << x << ", " << z;
+        }
+    }
+    EXPECT_EQ(seen, 4);
+}
+
 TEST(LevelBot, ALevelThatCannotLoadIsAnErrorNamingIt) {
     BotOptions o;
     o.scene = "Scene99";
@@ -105,6 +198,150 @@ TEST(LevelBot, FollowsTheGameFromTheTitleThroughALevelBackToTheMenu) {
     nlohmann::json dump = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")));
     EXPECT_EQ(dump["scene"], "Menu");
     EXPECT_EQ(dump["prefs"]["QuorlexWinScene0"], 1);
+}
+
+// The robot walks out only to a post it can reach and come back from within its trip: with
+// every post of the robot yard moved far off the table it stays a train.
+TEST(LevelBot, SendsTheRobotOnlyToAPostWithinItsWalk) {
+    testing::TempAssets tmp;
+    std::filesystem::copy(QX_ASSETS_DIR, tmp.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(tmp.file("scenes/Scene10.json")));
+    for (auto& o : scene["objects"]) {
+        if (o["name"] != "Obstacles") continue;
+        for (auto& post : o["children"]) {
+            if (post.value("tag", "") == "WeaponsTargetBad") post["position"] = {300, 0, 300};
+        }
+    }
+    tmp.write("scenes/Scene10.json", scene.dump());
+    BotOptions o;
+    o.scene = "Scene10";
+    o.seed = 2;
+    o.assets_dir = tmp.path();
+    o.limit = 60;
+    std::ostringstream trace;
+    o.trace = &trace;
+    BotResult r = play_level(o);
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    EXPECT_EQ(trace.str().find("out as the robot"), std::string::npos) << trace.str();
+}
+
+// The weapons of the weapon levels are a real threat: within the given play the bot's train
+// takes damage from them (nothing else hurts a hit target). And in the robot fortress, where
+// the towers outrange the train's guns, the robot takes one.
+struct Threat {
+    std::string scene;
+    double seconds;
+};
+void PrintTo(const Threat& t, std::ostream* os) { *os << t.scene; }
+
+class WeaponLevel : public ::testing::TestWithParam<Threat> {};
+
+nlohmann::json play_and_dump(const std::string& scene, double seconds, const std::string& file, const std::string& assets = "") {
+    BotOptions o;
+    o.scene = scene;
+    o.limit = seconds;
+    o.dump = file;
+    o.assets_dir = assets;
+    BotResult r = play_level(o);
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    EXPECT_NE(r.outcome, "lost") << scene << " lost by " << r.how;
+    return nlohmann::json::parse(std::ifstream(file));
+}
+
+// Hit points the bodies of the player's train have lost, wagons still waiting to join aside.
+int damage(const nlohmann::json& state) {
+    int lost = 0;
+    for (const auto& o : state["objects"]) {
+        for (const auto& c : o["components"]) {
+            if (c.value("type", "") != "Health" || !c["fields"].value("isFriendly", false)) continue;
+            const int initial = c["fields"]["initialHealthValue"].get<int>();
+            if (initial > 0) lost += std::max(0, initial - c["fields"]["HealthValue"].get<int>());
+        }
+    }
+    return lost;
+}
+
+TEST_P(WeaponLevel, HurtsTheTrain) {
+    const Threat& t = GetParam();
+    testing::TempAssets tmp;
+    EXPECT_GT(damage(play_and_dump(t.scene, t.seconds, tmp.file("state.json"))), 0)
+        << "no body of the train hurt after " << t.seconds << " s";
+}
+
+// The shield field's lesson: the same minute without a force-field charge costs the train more
+// than twice the damage.
+TEST(WeaponLevel, TheShieldFieldsChargesAnswerItsGuns) {
+    testing::TempAssets tmp;
+    std::filesystem::copy(QX_ASSETS_DIR, tmp.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const int shielded = damage(play_and_dump("Scene7", 60, tmp.file("shielded.json"), tmp.path()));
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(tmp.file("scenes/Scene7.json")));
+    auto& objects = scene["objects"];
+    for (auto it = objects.begin(); it != objects.end();) {
+        it = it->value("prefab", "") == "forcefield_pickup" ? objects.erase(it) : it + 1;
+    }
+    for (auto& o : objects) {
+        if (o["name"] != "TrainComplete") continue;
+        auto& kinds = o["set"]["Instantiator:instantiation1.Stars"];
+        for (auto& kind : kinds) {
+            if (kind["ref"] == "PickupTemplates/ForceFieldPickup") kind["ref"] = "PickupTemplates/StarPickup";
+        }
+    }
+    tmp.write("scenes/Scene7.json", scene.dump());
+    const int bare = damage(play_and_dump("Scene7", 60, tmp.file("bare.json"), tmp.path()));
+    EXPECT_GT(bare, 2 * shielded) << "with charges " << shielded << ", without " << bare;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WeaponLevel,
+                         ::testing::Values(Threat{"Scene7", 60}, Threat{"Scene9", 180}, Threat{"Scene13", 60}, Threat{"Scene19", 60}),
+                         [](const auto& info) { return info.param.scene; });
+
+TEST(WeaponLevel, TheRobotTakesATowerOfTheFortress) {
+    testing::TempAssets tmp;
+    nlohmann::json state = play_and_dump("Scene17", 80, tmp.file("state.json"));
+    bool destroyed = false;
+    for (const auto& line : state["log"]) destroyed |= line.value("text", "").starts_with("indexnumber=");
+    EXPECT_TRUE(destroyed) << "no tower destroyed in 80 s";
+}
+
+// A skull guard shows a three-way switch straight without moving its cycle on: from there the
+// left arm is four taps away, and the bot must still find the pickup in the spur behind it.
+TEST(LevelBot, TapsRoundAThreeWaySwitchAGuardSetStraight) {
+    testing::register_all_types();
+    EngineOptions eo;
+    eo.prefs_path = ":memory:";
+    Engine engine(eo);
+    engine.prefs().set_int(keys::difficultyLevelQuorlex, 0);
+    ASSERT_TRUE(engine.load_scene_now("Scene6"));
+    LevelBot bot(engine);
+    auto play = [&](int frames, const std::function<bool()>& done) {
+        for (int f = 0; f < frames && !done(); ++f) {
+            bot.step();
+            engine.tick(1.0f / 30);
+        }
+    };
+    // The level's one pickup, once it is there, moved into the spur 10 m before its buffer stop.
+    StarContact* pickup = nullptr;
+    play(90, [&] {
+        for (StarContact* c : engine.find_objects_of_type<StarContact>()) {
+            if (c->game_object().active_in_hierarchy()) pickup = c;
+        }
+        return pickup != nullptr;
+    });
+    ASSERT_NE(pickup, nullptr);
+    const Transform& stop = engine.find("Tracks/HillSwitchStopLeft")->transform();
+    const glm::vec3 in_spur = stop.position() - stop.forward() * 10.0f;
+    pickup->transform().set_position(in_spur);
+    auto& sw = *engine.find("Tracks/HillSwitch")->get_component<AnimatedSwitch3way>();
+    while (sw.onoff1 != 2) sw.Switcher();  // the left arm shown, straight next
+    sw.RedSwitcher();                      // straight now, as a guard leaves it
+
+    Ref<GameObject> taken_from(&pickup->game_object());
+    auto taken = [&] { return !taken_from || taken_from->get_component<StarContact>()->Lift; };
+    play(30 * 60, taken);
+    EXPECT_TRUE(taken()) << "the pickup in the spur is still there at " << engine.time().time() << " s";
+    EXPECT_TRUE(bot.problems().empty()) << bot.problems().front();
 }
 
 }  // namespace

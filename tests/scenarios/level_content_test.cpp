@@ -131,6 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The camera follows the train: without it the scene does not even load.
         RemovedCase{"TrainComplete", "CameraRig/MainCamera: CarSmoothFollow."}));
 
+TEST_F(BrokenLevel, AFourWaySwitchWithoutAnArmIsNamed) {
+    scene["objects"].push_back({{"prefab", "switch4"}, {"name", "Hub"},
+                                {"set", {{":AnimatedSwitch4way.Arm3", nullptr}}}});
+    std::vector<std::string> problems = check();
+    EXPECT_TRUE(reported(problems, tmp.file("scenes/Scene0.json") + ": Hub: AnimatedSwitch4way.Arm3: not set"))
+        << joined(problems);
+}
+
 struct FieldCase {
     const char* set;         // a "set" key on the player's train
     nlohmann::json value;

@@ -92,6 +92,8 @@ class Level:
         self.random = random.Random(seed if seed is not None else name)
         self.train = None
         self.pickups_at_once = pickups
+        # What the spawner draws from, by name under PickupTemplates: three stars to one of each kind.
+        self.pickup_mix = ["StarPickup", "StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup"]
         self.robot_targets = None  # a robot level: the paths of the posts the robot's gun aims at
         self.obstacles = []        # what the robot walks round
         self.ground = None         # a level's own "Terrain" object in place of the flat one
@@ -235,10 +237,8 @@ class Level:
         train.setdefault("set", {})
         # A quantity q places q / 2 + 1 pickups at the start; each one taken brings the next.
         train["set"]["Instantiator:instantiation1.quantity"] = 2 * (self.pickups_at_once - 1)
-        train["set"]["Instantiator:instantiation1.Stars"] = [
-            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/StarPickup"},
-            {"ref": "PickupTemplates/StarPickup"}, {"ref": "PickupTemplates/TankerPickup"},
-            {"ref": "PickupTemplates/ForceFieldPickup"}]
+        train["set"]["Instantiator:instantiation1.Stars"] = [{"ref": f"PickupTemplates/{kind}"}
+                                                             for kind in self.pickup_mix]
         points = [{"prefab": "spawn_point", "name": f"Point{i}", "position": p.position(), "rotation": p.rotation(),
                    "set": {":InstantiationPoint.instantiator": {"ref": "TrainComplete/Instantiator"}}}
                   for i, p in enumerate(self.spawn_poses)]
@@ -413,6 +413,129 @@ def beside(poses, across):
 
 
 # ---- the levels ----
+
+# --- kit: lvb ---
+
+def gun_post(lv, name, pose, reach=25, gun_type=2):
+    """An enemy gun on a concrete post, no hit target of its own: nothing the train carries can
+    silence it, only the force field stops its bullets. It fires within reach metres."""
+    lv.add({"name": name, "position": pose.position(), "rotation": pose.rotation(), "children": [
+        box("Post", [0, 1, 0], [1.8, 2, 1.8], "#6C757D"),
+        box("Stripe", [0, 1.7, 0], [1.85, 0.3, 1.85], "#EF233C"),
+        {"prefab": "enemy_turret", "name": "Gun", "position": [0, 2, 0],
+         "set": {":AimGun.GunType": gun_type, ":AimGun.closestDistance": reach * reach}}]})
+    lv.clear(pose.x, pose.z, 4)
+
+
+def waiting_charge(lv, name, pose):
+    """A force-field pickup that waits at pose from the start."""
+    lv.add({"prefab": "forcefield_pickup", "name": name, "position": pose.position(), "rotation": pose.rotation(),
+            "set": {":StarContact.ff": {"ref": "LevelTally/ForceFieldBasicMultiple01_Mobile"}}})
+
+
+# --- kit: lvc ---
+
+def yard_switch(lv, pose, name, arm_path):
+    """A two-way switch of an enemy yard, which only its skull guards flip (the switch button
+    does not reach it): a train coming back over a branch set against it has it set for it, or
+    is sent back while another enemy train holds the switch. The guard on each branch is a
+    child of the other arm, so it is there only while the switch is set against that branch.
+    The stem has no guard: a train going out takes either branch, and a guard there would send
+    a train back by its own wagons when another one stands on the switch. Returns (straight,
+    branch) turtles; the branch leaves to the left."""
+    local = Pose(0, 0, 0)
+    guard = {":SkullDeath.ParentSwitch": {"ref": f"{arm_path}/{name}"}}
+
+    def skull(guard_name, at):
+        return {"prefab": "skull_guard", "name": guard_name, "position": at.position(), "rotation": at.rotation(),
+                "set": dict(guard)}
+    straight_end = local.moved(10)
+    branch_end = local.after_arc(30, -30)
+    # The guards stand just outside the switch's box, so a train meets its guard before the
+    # switch knows it is there.
+    on_straight = skull(name + "GuardStraight", straight_end.moved(5).reversed())
+    on_branch = skull(name + "GuardBranch", branch_end.after_arc(30, math.degrees(1.2 / 30)).reversed())
+    lv.layout.add({"name": name, "position": pose.position(), "rotation": pose.rotation(),
+                   "components": [
+                       {"type": "AnimatedSwitch2way", "onoff1": False, "Active": True,
+                        "Arm1": {"ref": f"{arm_path}/{name}/Arm1"}, "Arm2": {"ref": f"{arm_path}/{name}/Arm2"}},
+                       {"type": "BoxCollider", "is_trigger": True, "center": [-2.25, 1, 6], "size": [8.5, 3, 16]}],
+                   "children": [
+                       {"name": "Arm1", "components": [{"type": "Rail", "height": 0.3, "length": 10}],
+                        "children": [on_branch]},
+                       {"name": "Arm2", "components": [{"type": "Rail", "height": 0.3, "radius": 30, "angle": -30}],
+                        "children": [on_straight]}]})
+    return lv.layout.turtle(pose.moved(10), "Yard"), lv.layout.turtle(pose.after_arc(30, -30), "Yard")
+
+
+def shunter(lv, name, pose):
+    """An enemy locomotive without wagons: a yard's trains meet and turn back often, and a
+    wagon chain that is turned back again and again bunches up and can leave the line."""
+    return lv.add({"name": name, "position": pose.position(), "rotation": pose.rotation(), "children": [
+        {"prefab": "enemy_loco", "name": "EnemyLoco",
+         "set": {":DriverDeathTrain.TrailersPositive": [{"ref": f"{name}/EnemyLoco"}],
+                 ":DriverDeathTrain.GapsPositive": []}}]})
+
+
+# --- kit: lva ---
+
+def towers(lv, sites, name="Towers", kinds=("tower1", "tower2"), reach=None, walk_round=False, clear=5):
+    """Tower sites (x, z) or (x, y, z) that wait below their hatches until the level's
+    "TowerManager" raises them one at a time; one shot down is built again and rises once more.
+    The sites take the tower kinds in turn; reach: metres the guns fire within (the prefab's own
+    when None); walk_round: the robot's paths go round them. Returns the towers' hit targets."""
+    kids, lists = [], {"tower": [], "aimGun": [], "weaponsTarget": [], "turretAnims": []}
+    for i, site in enumerate(sites):
+        x, y, z = site if len(site) == 3 else (site[0], 0, site[1])
+        kind = kinds[i % len(kinds)]
+        site_name = f"Site{i}"
+        tower = f"{name}/{site_name}/Tower"
+        put = {"Tower:TowerResetter.towerManager": {"ref": "TowerManager"}}
+        if kind == "tower2":
+            put["Tower/TowerBody/WeaponsTarget:Health.towerManager"] = {"ref": "TowerManager"}
+        if reach is not None:
+            put["Tower/TowerBody/Turret:AimGun.closestDistance"] = reach * reach
+        kids.append({"prefab": kind, "name": site_name, "position": [x, y, z], "set": put})
+        lists["tower"].append({"ref": tower})
+        lists["aimGun"].append({"ref": tower + "/TowerBody/Turret"})
+        lists["weaponsTarget"].append({"ref": tower + "/TowerBody/WeaponsTarget"})
+        lists["turretAnims"].append({"ref": tower})
+        lv.clear(x, z, clear)
+    group = {"name": name, "children": kids}
+    if walk_round:
+        group["components"] = [{"type": "NavMeshSource", "walkable": False}]
+    lv.add(group)
+    lv.add({"name": "TowerManager", "tag": "TowerManager",
+            "components": [{"type": "TowerManager", **lists, "turretActive": [False] * len(kids),
+                            "audioClipUp": "tower_rise"}]})
+    return [ref["ref"] for ref in lists["weaponsTarget"]]
+
+
+def missiles(lv):
+    """Switches on the missile launcher the player's train carries on its last wagon."""
+    lv.train.setdefault("components", []).append(
+        {"type": "DelayedWeaponisation", "WeaponSystem": {"ref": "TrainComplete/Wagon3/MissileLauncher"}})
+
+
+def arm(lv, name):
+    """Gives the enemy train of that name a gun on each wagon and hit targets on every body."""
+    next(o for o in lv.objects if o.get("name") == name)["prefab"] = "enemy_train_armed"
+
+
+def plane(lv, name, x, y, z, heading, delay):
+    """An enemy plane that takes off after delay seconds, hunts the train and drops bombs near
+    it; shot down, it comes back for its next life. Until it takes off its hit target cannot
+    count a hit, so it must wait more than 40 m (the anti-aircraft turret's reach) from the track."""
+    lv.add({"prefab": "enemy_plane", "name": name, "position": [x, y, z], "rotation": [0, heading, 0],
+            "set": {":PlaneDelayedStart.seconds": delay}})
+
+
+def planes(lv, starts, seconds):
+    """Planes that take off seconds[i] after the start from starts[i] (x, height, z), facing the
+    table's centre."""
+    for i, ((x, y, z), wait) in enumerate(zip(starts, seconds)):
+        plane(lv, f"EnemyPlane{i}", x, y, z, round(math.degrees(math.atan2(-x, -z)), 1), wait)
+
 
 # --- kit: lvd ---
 
@@ -696,15 +819,19 @@ def scene5():
     lv.start(corners[1].moved(22))
     lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 40) > 10)
     lv.clear(15, 0, 0)
+    # Two towers, each beside one stretch of the loop: the train's turret outranges them.
+    towers(lv, [(70, -5), (40, -80)])
     lv.trees(34)
     return lv
 
 
 def scene6():
     lv = Level("Scene6", "hill")
-    corners = loop(lv, -80, -80, 160, 160, 35, {0: [(50, "switch3", "HillSwitch", None, 26)]})
-    hill(lv, "Hill", 0, 0, 46, 7, 46)
-    hill(lv, "HillTop", 0, 0, 24, 12, 24, "#4E9A2E")
+    corners = loop(lv, -65, -65, 130, 130, 30, {0: [(35, "switch3", "HillSwitch", 24, None)]})
+    hill(lv, "Hill", 0, 0, 88, 3, 88)
+    hill(lv, "HillTop", 0, 0, 40, 7, 40, "#4E9A2E")
+    # Four towers on the hill's shoulder, one above each side of the loop.
+    towers(lv, [(42, 3, 0), (0, 3, 42), (-42, 3, 0), (0, 3, -42)])
     lv.start(corners[3].moved(22))
     lv.spawn_points(lv.player_track(24, 4))
     lv.trees(30)
@@ -712,11 +839,22 @@ def scene6():
 
 
 def scene7():
-    lv = Level("Scene7", "meadow")
-    corners = loop(lv, -100, -50, 200, 100, 30, {2: [(60, "switch2", "ShieldSwitch", None, 30)]})
-    lv.start(corners[1].moved(22))
-    lv.spawn_points(lv.player_track(22, 4))
-    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, -40], [8, 1.2, 0.3], "#C8A165")
+    lv = Level("Scene7", "meadow", size=(236, 236))
+    corners = loop(lv, -108, -88, 216, 176, 30, {0: [(100, "switch2", "ShieldSwitch", 30, None)]})
+    lv.start(corners[0].moved(20))
+    # A charge waits on the way to the guns whichever way the train sets out. Pickups taken in
+    # quick succession stack their new wagons on one spot, so no spawn point lies near them.
+    shields = [corners[1].moved(20), corners[3].moved(20)]
+    for name, pose in zip(("ShieldEast", "ShieldWest"), shields):
+        waiting_charge(lv, name, pose)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if all(math.hypot(p.x - q.x, p.z - q.z) > 45 for q in shields))
+    # The gun line: posts along the north straight, beyond the reach of the train's own guns
+    # and under fire from end to end. The force field is the answer, the tanker the repair; the
+    # start is out of their reach in both directions.
+    for i in range(5):
+        gun_post(lv, f"GunPost{i}", corners[2].moved(20 + 25 * i, 9, 180))
+    lv.pickup_mix = ["StarPickup", "StarPickup", "TankerPickup", "ForceFieldPickup", "ForceFieldPickup"]
+    lv.add({"name": "Fences", "children": [box(f"Fence{i}", [-60 + 12 * i, 0.6, 78], [8, 1.2, 0.3], "#C8A165")
                                            for i in range(11)]})
     lv.trees(30)
     return lv
@@ -726,10 +864,14 @@ def scene8():
     lv = Level("Scene8", "desert")
     corners = loop(lv, -90, -65, 180, 130, 30, {0: [(40, "switch3", "RidgeSwitch", 22, 22)]})
     enemy_loop(lv, "EnemyLoop", -30, -100, 60, 200, 25, train_side=1, train_at=60)
+    arm(lv, "EnemyLoopTrain")
     lv.start(corners[3].moved(22))
+    missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4) if not (-40 < p.x < 40 and abs(p.z) > 55))
     for i, (x, z) in enumerate(((-70, 40), (70, 40), (70, -30), (-75, -20))):
         hill(lv, f"Ridge{i}", x, z, 20, 5 + i, 14, "#C99A5B")
+    # A tower on every ridge: the nearest target is never far from the train's missiles.
+    towers(lv, [(-70, 5, 40), (70, 6, 40), (70, 7, -30), (-75, 8, -20)])
     lv.trees(18, kinds=("tree",))
     return lv
 
@@ -739,6 +881,14 @@ def scene9():
     corners = loop(lv, -100, -100, 200, 200, 40, {1: [(50, "switch3", "SnowSwitch", 26, None)]})
     lv.start(corners[0].moved(22))
     lv.spawn_points(lv.player_track(26, 4))
+    lv.clear(-72, 0, 8)
+    # Two bombers from beyond the far corners (out of the guns' reach while they wait), the
+    # second a while after the first: the train's anti-aircraft gun brings them down, and each
+    # comes back half a minute later.
+    planes(lv, [(-135, 30, 135), (135, 30, 135)], [15, 40])
+    # A goods train shuttles inside the loop, crossing nothing: while it stands, bringing the
+    # planes down does not end the level, the stars do.
+    enemy_line(lv, "GoodsLine", -72, -60, 0, 120, 60)
     for i, (x, z) in enumerate(((-40, 30), (30, -20), (0, 60))):
         hill(lv, f"Drift{i}", x, z, 18, 2, 12, "#FFFFFF")
     lv.trees(36)
@@ -798,12 +948,46 @@ def scene11():
 
 
 def scene12():
-    lv = Level("Scene12", "valley")
-    corners = loop(lv, -90, -90, 180, 180, 30, {side: [(55, "switch3", f"StarSwitch{side}", 24, 24)] for side in range(4)})
-    lv.start(corners[3].moved(22))
+    lv = Level("Scene12", "valley", size=(260, 250), centre=(30, 0))
+    # The star: a four-way switch fans the line out into four lanes, and a second one facing
+    # back gathers them again. Both take the same route at start, so whichever lane the pair
+    # sets, the network is one closed loop; pickups lie only where every route passes.
+    half = 55
+    hub = Pose(0, -half, 0)
+    ends = lv.layout.turtle(hub, prefix="Star").switch4("StarHub", onoff1=2)
+    gather = hub.moved(2 * half).reversed()
+    back = lv.layout.turtle(gather, prefix="Star").switch4("StarGather", onoff1=2, mirror=True)
+    for lane, (t, meet) in enumerate(zip(ends, back)):
+        heading = (t.pose.heading + 180) % 360 - 180
+        out = 14 if abs(heading) > 20 else 18
+        t.straight(out).arc(35, -heading)
+        t.straight(2 * (half - (t.pose.z - hub.z)))
+        t.arc(35, -heading).straight(out)
+        t.expect(meet.pose.reversed(), f"star lane {lane + 1}")
+    # Round the east: a three-way switch with two spurs and a siding, which the button sets.
+    east_side = 2 * half + 10
+    t = lv.layout.turtle(gather.reversed())
+    t.straight(5).arc(35, 90).straight(50).arc(35, 90).straight(25)
+    left, straight, right = t.switch3("EastSwitch")
+    left.arc(25, 35)
+    siding(left, 22, "EastStopOuter")
+    right.arc(25, -35)
+    siding(right, 22, "EastStopInner")
+    switch_box(lv.layout.piece("EastSwitch"), [0, 1, 25], [26, 3, 52])
+    guard3(lv, straight.pose.moved(6).reversed(), "Tracks/EastSwitch", "EastSwitchGuard")
+    t = straight
+    t.straight(east_side - 25 - 10 - 10 - 30)
+    main, branch = t.switch2("SouthSiding")
+    branch.arc(30, 30)
+    siding(branch, 26, "SouthSidingStop")
+    switch_box(lv.layout.piece("SouthSiding"), [-5, 1, 28], [12, 3, 58])
+    t = main
+    t.straight(30).arc(35, 90).straight(50).arc(35, 90).straight(5)
+    t.expect(hub, "the loop round the star")
+    lv.start(Pose(70, half + 40, 90))
     lv.spawn_points(lv.player_track(22, 4))
-    lv.add({"name": "Centre", "children": [box("Star", [0, 1, 0], [8, 2, 8], "#FFD60A", rotation=[0, 45, 0])]})
-    lv.clear(0, 0, 10)
+    lv.add({"name": "Centre", "children": [box("Star", [0, 1, 0], [4, 2, 4], "#FFD60A", rotation=[0, 45, 0])]})
+    lv.clear(0, 0, 40)
     lv.trees(24)
     return lv
 
@@ -812,24 +996,44 @@ def scene13():
     lv = Level("Scene13", "night")
     corners = loop(lv, -90, -70, 180, 140, 30, {2: [(50, "switch2", "StormSwitch", 26, None)]})
     lv.add({"name": "Storm", "components": [{"type": "RandomSkybox", "skyboxes": ["sky_dusk", "sky_day"]}]})
-    lamps(lv, beside(lv.player_track(40, 8), -4))
+    lamps(lv, beside(lv.player_track(40, 8), -4), duration=0.5)
     lv.start(corners[1].moved(22))
     lv.spawn_points(lv.player_track(22, 4))
+    # Weapons that wake up as the storm goes on: towers rising one at a time from a quarter of a
+    # minute on, a bomber out of the clouds after a minute, and the train's missiles, switched on
+    # a moment after the start, for the towers.
+    towers(lv, [(-40, -56), (40, 56), (72, -40)], kinds=("tower1",), reach=25, clear=6)
+    planes(lv, [(130, 35, -110)], [60])
+    missiles(lv)
     lv.trees(30)
     return lv
 
 
 def scene14():
     lv = Level("Scene14", "village")
-    corners = loop(lv, -100, -70, 200, 140, 30, {2: [(60, "switch3", "YardSwitch", 24, None)]})
-    # Two enemy trains on one line inside the loop turn back when they meet; it crosses nothing,
-    # since a train turning back on a crossing could take the other line.
-    start = enemy_line(lv, "EnemyLineA", -55, -55, 0, 110, 25)
-    lv.add({"prefab": "enemy_train", "name": "EnemyLineATrain2", "position": start.moved(85).position(),
-            "rotation": start.reversed().rotation()})
-    enemy_line(lv, "EnemyLineB", 50, -105, 0, 210, 120, train_heading=180)
+    corners = loop(lv, -100, -75, 200, 150, 30, {
+        0: [(40, "switch2", "YardSiding", None, 26)],
+        2: [(15, "switch3", "YardSpurs", 22, 22)]})
+    # The yard inside the loop: a line with a switch into a siding and three shunters, which
+    # turn back when they meet, at the buffer stops, and at the switch's skull guards while
+    # another one holds the switch. It crosses nothing (shunters turned back on a crossing, or
+    # run into the player's wagons there, have left their line), and its buffer stops are far
+    # enough from the loop that a shunter running at one never looks like it is coming across.
+    straight, branch = yard_switch(lv, Pose(0, -10, 0), "YardSwitch", "Tracks")
+    lv.layout.turtle(Pose(0, -40, 0), prefix="Yard").straight(30)
+    straight.straight(40)
+    branch.arc(30, 30).straight(20)
+    for stop, pose in (("YardStopSouth", Pose(0, -37, 180)), ("YardStopNorth", straight.pose.moved(-3)),
+                       ("YardStopSiding", branch.pose.moved(-3))):
+        lv.layout.turtle(pose).buffer_stop(stop)
+    shunter(lv, "YardTrainSouth", Pose(0, -30, 0))
+    shunter(lv, "YardTrainNorth", Pose(0, 30, 180))
+    shunter(lv, "YardTrainSiding", Pose(branch.pose.x, 30, 180))
+    # The enemy train that the player meets: its own line across the loop.
+    enemy_line(lv, "EnemyLine", 50, -105, 0, 210, 120, train_heading=180)
     lv.start(corners[1].moved(22))
-    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 50) > 10)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x - 50) > 12)
+    lv.clear(-4, 0, 30)
     lv.trees(28)
     return lv
 
@@ -880,6 +1084,10 @@ def scene16():
     lv.add({"name": "Keep", "children": [box("Wall", [0, 4, 30], [40, 8, 4], "#8D8D8D"),
                                          box("Tower", [0, 7, 30], [8, 14, 8], "#7A7A7A")]})
     lv.clear(0, 30, 24)
+    # The fortress's ring: a tower inside every side of the loop, clear of the enemy's line.
+    towers(lv, [(67, 0), (20, 67), (-67, 0), (-20, -67)])
+    # It waits off the table, beyond the reach of the train's guns.
+    plane(lv, "EnemyPlane", -40, 40, 170, 170, 40)
     lv.start(corners[3].moved(22))
     lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 10)
     lv.trees(20)
@@ -889,7 +1097,11 @@ def scene16():
 def scene17():
     lv = Level("Scene17", "fortress")
     corners = loop(lv, -80, -80, 160, 160, 30)
-    lv.robot([(0, 0), (-25, 25), (25, -25)])
+    # Towers inside the walls, further from the line than the train's guns carry but not their
+    # own: the robot walks over and takes them.
+    targets = towers(lv, [(-44, 0), (44, 0), (0, 44), (0, -44)], kinds=("tower1",), reach=42, walk_round=True, clear=6)
+    lv.robot([])  # no posts: the towers are the robot's targets
+    lv.robot_targets += [{"ref": t} for t in targets]
     for i in range(4):
         a = i * math.pi / 2 + math.pi / 4
         lv.obstacle(box(f"Bastion{i}", [30 * math.cos(a), 3, 30 * math.sin(a)], [10, 6, 10], "#8D8D8D"))
@@ -929,7 +1141,14 @@ def scene19():
     crossing(lv, "CrossingNorth", 105, 24, 0, -1)
     crossing(lv, "CrossingSouth", 105, -24, 0, -1)
     lamps(lv, beside(lv.player_track(45, 8), -4), "#1A1A2E", "#EF233C", 0.6)
+    # Every weapon: guns on the north straight, towers rising by the west and north lines, a
+    # bomber after a while, and the train's missiles against the towers.
+    for i, offset in enumerate((115, 135)):
+        gun_post(lv, f"GunPost{i}", corners[2].moved(offset, -9, 180))
+    towers(lv, [(-88, -40), (60, 88)], kinds=("tower1",), reach=25, clear=6)
+    planes(lv, [(135, 35, -135)], [50])
     lv.start(corners[3].moved(22))
+    missiles(lv)
     lv.spawn_points(p for p in lv.player_track(22, 4)
                     if not (-40 < p.x < 40 and abs(p.z) > 95) and not (p.x > 80 and abs(p.z) < 30))
     lv.clear(105, 0, 30)

@@ -9,7 +9,7 @@ out=$here/docs/pictures/levels
 mkdir -p "$out"
 
 # Seconds of play before each picture, levels 0 to 20.
-moments=(20 30 30 25 30 30 30 30 30 40 30 55 40 30 35 27 40 30 40 40 20)
+moments=(20 30 30 25 30 45 60 44 103 36 30 55 48 84 24 27 62 69 40 62 20)
 for level in $(seq 0 20); do
   "$quorlex" shot --scene "Scene$level" --bot --seconds "${moments[$level]}" --screen 960x540 \
     --prefs :memory: --out "$out/Scene$level.png" >/dev/null

@@ -12,6 +12,7 @@ SWITCH2_BRANCH = (30.0, -30.0)  # radius, angle: the branch leaves to the left
 SWITCH3_STRAIGHT = 10.0
 SWITCH3_LEFT = (25.0, -35.0)
 SWITCH3_RIGHT = (25.0, 35.0)
+SWITCH4_ARMS = ((25.0, -40.0), (50.0, -14.0), (50.0, 14.0), (25.0, 40.0))  # radius, angle; left to right
 
 
 def _r(v):
@@ -168,6 +169,25 @@ class Turtle:
         straight = Turtle(self.layout, self.pose.moved(SWITCH3_STRAIGHT), self.prefix)
         right = Turtle(self.layout, self.pose.after_arc(*SWITCH3_RIGHT), self.prefix)
         return left, straight, right
+
+    def switch4(self, name, onoff1=None, mirror=False):
+        """A four-way switch, set once at start: returns the turtles at the ends of Arm1 to Arm4,
+        left to right. Mirrored, the arms turn the other way, so that a second switch facing
+        back at this one with the same onoff1 takes the same route."""
+        obj = {"name": name, "prefab": "switch4", "position": self.pose.position(),
+               "rotation": self.pose.rotation(), "set": {}}
+        ends = []
+        for i, (radius, angle) in enumerate(SWITCH4_ARMS):
+            if mirror:
+                angle = -angle
+                obj["set"][f"Arm{i + 1}:Rail.angle"] = angle
+            ends.append(Turtle(self.layout, self.pose.after_arc(radius, angle), self.prefix))
+        if onoff1 is not None:
+            obj["set"][":AnimatedSwitch4way.onoff1"] = onoff1
+        if not obj["set"]:
+            del obj["set"]
+        self.layout.add(obj)
+        return ends
 
     def fork(self):
         return Turtle(self.layout, Pose(self.pose.x, self.pose.z, self.pose.heading), self.prefix)
