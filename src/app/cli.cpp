@@ -351,6 +351,7 @@ int run_cli(int argc, char** argv) {
     play_cmd->add_option("--prefs", play.prefs, "Preference store file");
     play_cmd->add_option("--lang", play.lang, "Language code overriding the system's");
     play_cmd->add_option("--window", play_window, "Window size WxH (default 1280x720)");
+    play_cmd->add_flag("--bot", play.bot, "Let the level bot drive in every level; menus stay the player's");
 
     SoakOptions soak;
     RunArguments soak_args;

@@ -533,12 +533,20 @@ void LevelBot::step() {
 
 void LevelBot::click(const std::string& path) {
     std::string error;
-    if (!ui_click(engine_, path, error)) problems_.push_back("bot: tap on " + path + ": " + error);
+    if (!ui_click(engine_, path, error)) problem("bot: tap on " + path + ": " + error);
 }
 
 void LevelBot::slide(const std::string& path, float value) {
     std::string error;
-    if (!ui_set_slider(engine_, path, value, error)) problems_.push_back("bot: speed control " + path + ": " + error);
+    if (!ui_set_slider(engine_, path, value, error)) problem("bot: speed control " + path + ": " + error);
+}
+
+// On the level's own log, so every command that runs the bot reports it as an error of the run;
+// once each, as the same tap is tried again every decision.
+void LevelBot::problem(std::string text) {
+    if (std::find(problems_.begin(), problems_.end(), text) != problems_.end()) return;
+    engine_.log().error(text);
+    problems_.push_back(std::move(text));
 }
 
 bool LevelBot::robot(double now) {
@@ -643,9 +651,8 @@ BotResult play_level(const BotOptions& o) {
     }
     r.coins = engine.prefs().get_int(keys::QuorlexWealthStatus);
     for (const LogLine& l : engine.log().lines()) {
-        if (l.level == LogLevel::error) r.errors.push_back(l.text);
+        if (l.level == LogLevel::error) r.errors.push_back(l.text);  // the bot's taps it could not make too
     }
-    r.errors.insert(r.errors.end(), bot.problems().begin(), bot.problems().end());
     if (!driver || !driver->FinishUpBool) {
         r.outcome = "timeout";
     } else if (engine.prefs().get_int(level_won_key(o.scene)) != 0) {

@@ -64,6 +64,7 @@ private:
     bool robot(double now);
     void click(const std::string& path);
     void slide(const std::string& path, float value);
+    void problem(std::string text);
 
     Engine& engine_;
     std::ostream* trace_;

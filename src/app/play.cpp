@@ -15,6 +15,7 @@
 #include "app/shot.hpp"
 #include "menus/quality.hpp"
 #include "app/game_types.hpp"
+#include "app/level_bot.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs.hpp"
@@ -111,6 +112,7 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     }
     out << "quorlex play: " << engine.scene_name() << (audio.is_open() ? "" : " (silent)") << std::endl;
 
+    std::unique_ptr<LevelBot> bot = o.bot ? std::make_unique<LevelBot>(engine) : nullptr;
     SDL_StopTextInput();
     bool typing = false;
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -133,6 +135,7 @@ int run_play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = std::min(static_cast<double>(now - last) / ticks_per_second, max_frame_seconds);
         last = now;
+        if (bot) bot->step();
         engine.tick(static_cast<float>(dt));
         audio.update(engine);
         if (input.text_input_wanted() != typing) {

@@ -11,6 +11,7 @@ struct PlayOptions {
     std::string prefs;  // empty: the user's store
     std::string lang;
     int window_w = 1280, window_h = 720;
+    bool bot = false;  // the level bot drives every level reached; the menus are left to the player
 };
 
 // Opens a resizable window with an OpenGL ES 3.0 context and runs the game at the display's

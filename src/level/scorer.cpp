@@ -69,7 +69,9 @@ Routine Scorer::EndGame() {
         gos.emplace_back(g);
         if (auto* s = g->get_component<Spray>()) s->emitSpray();
     }
-    co_await seconds(10);
+    // Real time: the level's own win runs game time down to 0 within a few seconds, and the
+    // menu must still come.
+    co_await real_seconds(10);
     engine().load_scene(scenes::Menu);
 }
 

@@ -181,6 +181,17 @@ TEST_F(StarDisplay, AFullRowPlaysTheFinaleStoresTheRecordAndLoadsTheMenuTenSecon
     EXPECT_EQ(engine->scene_name(), "Menu");
 }
 
+TEST_F(StarDisplay, TheMenuComesTenSecondsLaterWhenTheLevelsWinHasStoppedGameTime) {
+    level(1);
+    for (int i = 0; i < 3; ++i) scorer->AddScore();
+    tick(100);
+    engine->time().set_scale(0);  // as the win screen leaves the scene, frozen
+    tick(399);
+    EXPECT_EQ(engine->scene_name(), "Scene6");
+    tick(1);
+    EXPECT_EQ(engine->scene_name(), "Menu");
+}
+
 TEST_F(StarDisplay, TheFinaleRunsWithoutARecordKeyOrApplause) {
     level(0, "PreMenu");  // outside places 1 to 20: no record
     EXPECT_EQ(scorer->RecordKeyName, "");

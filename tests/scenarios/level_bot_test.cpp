@@ -183,6 +183,33 @@ TEST(LevelBot, TheResultIsOneLineOfJsonAScriptCanRead) {
     EXPECT_LE(j["time"].get<double>(), 30.01);
 }
 
+// Two controls of one name: the bot finds the start button, but a tap on its path lands on the
+// other, and the run has to say so whichever command drove it.
+TEST(LevelBot, ATapItCannotMakeIsAnErrorOfTheRunInSimAndBot) {
+    testing::TempAssets tmp({"Clash"});
+    tmp.write("scenes/Clash.json", R"({"objects": [
+        {"name": "Loco", "tag": "GoodTrain", "components": [{"type": "Driver"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Go", "components": [{"type": "RectTransform"}]},
+            {"name": "Go", "components": [{"type": "RectTransform", "size_delta": [100, 100]}, {"type": "Image"},
+                {"type": "Button", "on_click": [{"target": {"ref": "Loco"}, "call": "Driver.GogoStart"}]}]}]}]})");
+    const std::string said = "bot: tap on Canvas/Go: \"Canvas/Go\" has no Button or InputField";
+    auto run = [&](const std::string& args) {
+        std::string cmd = std::string(QX_BINARY) + " " + args + " --assets " + tmp.path() + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[512];
+        while (p && fgets(buf, sizeof buf, p)) out += buf;
+        if (p) pclose(p);
+        return out;
+    };
+    const std::string sim = run("sim --scene Clash --bot --seconds 3 --prefs :memory:");
+    EXPECT_NE(sim.find(said), std::string::npos) << sim;
+    EXPECT_EQ(sim.find(said), sim.rfind(said)) << "once, though the bot is there every frame:\n" << sim;
+    nlohmann::json bot = nlohmann::json::parse(run("bot --scene Clash --limit 3"));
+    EXPECT_NE(std::find(bot["errors"].begin(), bot["errors"].end(), said), bot["errors"].end()) << bot.dump();
+}
+
 // As a new user: the title's introduction, the menu, level 0 played by the bot to its win, the
 // win screen's menu button, and the menu again, with level 0 won.
 TEST(LevelBot, FollowsTheGameFromTheTitleThroughALevelBackToTheMenu) {
@@ -191,8 +218,8 @@ TEST(LevelBot, FollowsTheGameFromTheTitleThroughALevelBackToTheMenu) {
         {"at": 1.0, "click": "IntroCanvas/Intro1/Card/Next"}, {"at": 1.5, "click": "IntroCanvas/Intro2/Card/Next"},
         {"at": 2.0, "click": "IntroCanvas/Intro3/Card/Next"}, {"at": 2.5, "click": "IntroCanvas/Intro4/Card/Next"},
         {"at": 3.0, "click": "Canvas/Play"}, {"at": 4.5, "click": "Canvas/List/Content/Level00"},
-        {"at": 150.0, "click": "TrainComplete/WinScreen/Panel/Menu"}])");
-    std::string cmd = std::string(QX_BINARY) + " sim --scene PreMenu --bot --seconds 152 --prefs :memory: --script " +
+        {"at": 300.0, "click": "TrainComplete/WinScreen/Panel/Menu"}])");
+    std::string cmd = std::string(QX_BINARY) + " sim --scene PreMenu --bot --seconds 302 --prefs :memory: --script " +
                       tmp.file("user.json") + " --dump " + tmp.file("dump.json") + " >/dev/null 2>&1";
     ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
     nlohmann::json dump = nlohmann::json::parse(std::ifstream(tmp.file("dump.json")));

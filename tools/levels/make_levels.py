@@ -433,6 +433,38 @@ def waiting_charge(lv, name, pose):
             "set": {":StarContact.ff": {"ref": "LevelTally/ForceFieldBasicMultiple01_Mobile"}}})
 
 
+# --- kit: play ---
+
+def dented_loop(lv, x0, z0, w, h, r, dents=((2, 0, 100),), dent_r=20, sides=None):
+    """A long loop for the early levels: a rounded rectangle w by h from its south-west corner
+    (x0, z0), run round to the left (sides 0 south, 1 east, 2 north, 3 west), where a dent
+    (side, x, depth) takes the south or north side into the middle of the table and back in a
+    hairpin centred on x. sides maps the east or west side to a function (t, length) that lays
+    it (a switch on it) and returns the turtle at its end. Returns the start pose."""
+    sides = sides or {}
+    t = lv.layout.turtle(Pose(x0 + r, z0, 90))
+    start = Pose(t.pose.x, t.pose.z, t.pose.heading)
+    for side in range(4):
+        ahead = 1 if side == 0 else -1  # east along the south side, west along the north
+        here = sorted(((x, depth) for s, x, depth in dents if s == side), key=lambda d: ahead * d[0])
+        if here:
+            for x, depth in here:
+                gap = ahead * (x - ahead * (dent_r + r) - t.pose.x)
+                assert gap > -1e-6, f"the dent at x = {x} runs into the one before it or the corner"
+                t.straight(gap)
+                t.arc(r, -90).straight(depth).arc(dent_r, 180).straight(depth).arc(r, -90)
+            rest = ahead * ((x0 + w - r if side == 0 else x0 + r) - t.pose.x)
+            assert rest > -1e-6, f"the dent at x = {x} runs into the corner"
+            t.straight(rest)
+        elif side in sides:
+            t = sides[side](t, h - 2 * r)
+        else:
+            t.straight((w if side % 2 == 0 else h) - 2 * r)
+        t.arc(r, -90)
+    t.expect(start, "the dented loop")
+    return start
+
+
 # --- kit: lvc ---
 
 def yard_switch(lv, pose, name, arm_path):
@@ -699,111 +731,113 @@ def gap_bridge(lv, name, a, b, y):
 
 
 def scene0():
-    lv = Level("Scene0", "meadow")
-    t = lv.layout.turtle(Pose(-60, -35, 90))
-    oval(t, 120, 35)
-    lv.start(Pose(-30, -35, 90))
+    lv = Level("Scene0", "meadow", size=(236, 236))
+    # One long loop round the table with two hairpins into its middle: far enough between stars
+    # for a few minutes of driving, forwards or backwards.
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, 35, 100), (2, -35, 100)), dent_r=15)
+    lv.start(Pose(-45, -105, 90))
     lv.spawn_points(lv.player_track(22, 4))
-    lv.clear(0, 0, 20)
-    lv.add({"name": "Pond", "children": [box("Water", [0, 0.02, 0], [26, 0.05, 16], "#4FB3E8")]})
-    lv.trees(40)
+    lv.clear(0, 0, 14)
+    lv.add({"name": "Pond", "children": [box("Water", [0, 0.02, 0], [22, 0.05, 16], "#4FB3E8")]})
+    lv.trees(44)
     return lv
 
 
 def scene1():
-    lv = Level("Scene1", "farm")
-    t = lv.layout.turtle(Pose(-60, -35, 90))
-    t.straight(120).arc(35, -180).straight(40)
-    main, branch = t.switch2("FarmSwitch", mirror=True)
-    main.straight(70).arc(35, -180)
-    main.expect(Pose(-60, -35, 90))
-    branch.arc(30, -30)
-    siding(branch, 40, "SidingStop")
-    # The switch box covers the siding, so a train in it holds the switch.
-    switch_box(lv.layout.piece("FarmSwitch"), [6, 1, 28], [12, 3, 58])
-    lv.start(Pose(-30, -35, 90))
+    lv = Level("Scene1", "farm", size=(236, 236))
+
+    def east(t, length):
+        # The switch well up the east side: reached forwards through its points whatever it
+        # shows, backwards only after the whole loop, so the first minute is safe.
+        t.straight(40)
+        main, branch = t.switch2("FarmSwitch")
+        branch.arc(30, 30)
+        siding(branch, 60, "SidingStop")
+        switch_box(lv.layout.piece("FarmSwitch"), [-6, 1, 38], [12, 3, 78])
+        return main.straight(length - 50)
+
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, -40, 100), (2, 35, 110)), dent_r=15, sides={1: east})
+    lv.start(Pose(20, -105, 90))
     lv.spawn_points(lv.player_track(24, 4))
     lv.add({"name": "Farm", "children": [
-        house("Barn", -10, 70, 0, "#B03A2E", "#5D4037"),
-        house("FarmHouse", 25, 72, 180, "#F5E6CA", "#8D3B2B"),
-        box("Field", [-20, 0.02, 0], [60, 0.05, 30], "#C9B458"),
+        house("Barn", -45, 68, 0, "#B03A2E", "#5D4037"),
+        house("FarmHouse", -75, 72, 180, "#F5E6CA", "#8D3B2B"),
+        box("Field", [-80, 0.02, -20], [28, 0.05, 60], "#C9B458"),
     ]})
-    lv.clear(-10, 70, 8)
-    lv.clear(25, 72, 8)
-    lv.clear(-20, 0, 32)
+    lv.clear(-45, 68, 8)
+    lv.clear(-75, 72, 8)
+    lv.clear(-80, -20, 32)
     lv.trees(30)
     return lv
 
 
 def scene2():
-    lv = Level("Scene2", "valley", size=(220, 200), centre=(0, 0))
-    t = lv.layout.turtle(Pose(-60, -40, 90))
-    t.straight(120).arc(35, -180).straight(30)
-    left, straight, right = t.switch3("ValleySwitch")
-    straight.straight(80).arc(35, -180)
-    straight.expect(Pose(-60, -40, 90))
-    # The left valley: a spur inside the loop with a buffer stop.
-    left.arc(25, 35)
-    siding(left, 30, "ValleyStop")
-    # The right valley runs out over the table's north edge: an open end.
-    right.arc(30, 55).straight(45)
-    edge = right.pose.z
-    switch_box(lv.layout.piece("ValleySwitch"), [0, 1, 20], [30, 3, 44])
-    guard3(lv, Pose(-10, 30, 90), "Tracks/ValleySwitch", "ValleyGuard")
-    lv.size = (220, (edge - 3) - (-100))
-    lv.centre = (0, ((edge - 3) + (-100)) / 2)
-    lv.start(Pose(-30, -40, 90))
+    lv = Level("Scene2", "valley", size=(236, 236))
+
+    def east(t, length):
+        t.straight(60)
+        left, straight, right = t.switch3("ValleySwitch")
+        # The left valley: a spur inside the loop with a buffer stop.
+        left.arc(25, 35)
+        siding(left, 30, "ValleyStop")
+        # The right valley runs out over the table's east edge: an open end.
+        right.arc(30, 55).straight(45)
+        switch_box(lv.layout.piece("ValleySwitch"), [0, 1, 20], [30, 3, 44])
+        guard3(lv, straight.pose.moved(6).reversed(), "Tracks/ValleySwitch", "ValleyGuard")
+        return straight.straight(length - 70)
+
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, -35, 130), (2, 35, 130)), dent_r=15, sides={1: east})
+    lv.start(Pose(20, -105, 90))
     lv.spawn_points(lv.player_track(24, 4))
     lv.add({"name": "Hills", "children": [
-        box("HillWest", [-80, 2, 60], [30, 4, 24], "#5FA83A"), box("HillEast", [85, 3, 55], [26, 6, 30], "#5FA83A"),
-        box("HillSouth", [10, 2.5, -85], [40, 5, 16], "#5FA83A")]})
-    for x, z, r in ((-80, 60, 18), (85, 55, 19), (10, -85, 22)):
+        box("HillWest", [-80, 2, 40], [24, 4, 30], "#5FA83A"), box("HillMiddle", [0, 3, 0], [16, 6, 26], "#5FA83A"),
+        box("HillSouth", [70, 2.5, -60], [30, 5, 24], "#5FA83A")]})
+    for x, z, r in ((-80, 40, 20), (0, 0, 16), (70, -60, 20)):
         lv.clear(x, z, r)
     lv.trees(34)
     return lv
 
 
 def scene3():
-    lv = Level("Scene3", "village")
-    t = lv.layout.turtle(Pose(-60, -35, 90))
-    oval(t, 120, 35)
-    lv.start(Pose(30, 35, 270))  # the road is more than 10 s ahead
-    road_circle(lv, "Road", 0, -35, 22, cars=(20, 200))
-    crossing(lv, "CrossingWest", -22, -35, 90, -1)
-    crossing(lv, "CrossingEast", 22, -35, 90, -1)
-    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x) > 30 or p.z > 0)
-    houses = [(-30, 5, 0), (-5, 8, 90), (20, 5, 180), (-50, -75, 0), (30, -75, 0), (60, 70, 180), (-60, 70, 180)]
+    lv = Level("Scene3", "village", size=(236, 236))
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, 40, 100), (2, -35, 110)), dent_r=15)
+    lv.start(Pose(-45, -105, 90))  # the road is more than 10 s away either way
+    # The road runs round across the hairpin's west leg, twice.
+    road_circle(lv, "Road", -50, 20, 22, cars=(20, 200))
+    crossing(lv, "CrossingSouth", -50, -2, 0, -1)
+    crossing(lv, "CrossingNorth", -50, 42, 0, -1)
+    lv.spawn_points(p for p in lv.player_track(22, 4) if math.hypot(p.x + 50, p.z - 20) > 30)
+    houses = [(-88, 20, 90), (-85, -60, 0), (85, 60, 180), (85, 0, 270), (-5, -80, 0), (30, 80, 180), (-70, 70, 90)]
     colours = [("#F4D35E", "#C0392B"), ("#EE964B", "#6D4C41"), ("#F5F5F5", "#2E86C1"), ("#F95738", "#5D4037")]
     lv.add({"name": "Village", "children": [
         house(f"House{i}", x, z, h, *colours[i % len(colours)]) for i, (x, z, h) in enumerate(houses)]})
     for x, z, _ in houses:
         lv.clear(x, z, 7)
-    lv.clear(0, -35, 30)
+    lv.clear(-50, 20, 30)
     lv.trees(26)
     return lv
 
 
 def scene4():
-    lv = Level("Scene4", "dusk")
-    t = lv.layout.turtle(Pose(-60, -35, 90))
-    t.straight(120).arc(35, -180).straight(20)
-    left, straight, right = t.switch3("SpurSwitch")
-    straight.straight(90).arc(35, -180)
-    straight.expect(Pose(-60, -35, 90))
-    left.arc(25, 35)
-    siding(left, 26, "SpurStopLeft")
-    right.arc(25, -35)
-    siding(right, 26, "SpurStopRight")
-    switch_box(lv.layout.piece("SpurSwitch"), [0, 1, 22], [34, 3, 46])
-    guard3(lv, Pose(20, 35, 90), "Tracks/SpurSwitch", "SpurGuard")
-    # The enemy's line: straight across both sides of the loop, a buffer stop at each end where
-    # the enemy train turns back.
-    lv.layout.turtle(Pose(-15, -95, 0), prefix="EnemyTrack").straight(165)
-    lv.layout.turtle(Pose(-15, -92, 180)).buffer_stop("EnemyStopSouth")
-    lv.layout.turtle(Pose(-15, 67, 0)).buffer_stop("EnemyStopNorth")
-    lv.add({"prefab": "enemy_train", "name": "EnemyTrain", "position": [-15, 0, 40], "rotation": [0, 0, 0]})
-    lv.start(Pose(-45, -35, 90))
-    lv.spawn_points(p for p in lv.player_track(22, 4) if abs(p.x + 15) > 10)
+    lv = Level("Scene4", "dusk", size=(236, 236))
+
+    def east(t, length):
+        t.straight(90)
+        left, straight, right = t.switch3("SpurSwitch")
+        left.arc(25, 35)
+        siding(left, 26, "SpurStopLeft")
+        right.arc(25, -35)
+        siding(right, 26, "SpurStopRight")
+        switch_box(lv.layout.piece("SpurSwitch"), [0, 1, 22], [34, 3, 46])
+        guard3(lv, straight.pose.moved(6).reversed(), "Tracks/SpurSwitch", "SpurGuard")
+        return straight.straight(length - 100)
+
+    dented_loop(lv, -100, -105, 195, 210, 25, dents=((2, -35, 110),), dent_r=15, sides={1: east})
+    # The enemy's line: across the hairpin's two legs, a buffer stop at each end where the enemy
+    # train turns back.
+    enemy_line(lv, "EnemyLine", -85, 0, 90, 165, 120, train_heading=270)
+    lv.start(Pose(-45, -105, 90))
+    lv.spawn_points(p for p in lv.player_track(22, 4) if not (abs(p.z) < 12 and p.x < 0))
     lv.trees(36)
     return lv
 
@@ -896,16 +930,16 @@ def scene9():
 
 
 def scene10():
-    lv = Level("Scene10", "desert")
-    corners = loop(lv, -75, -75, 150, 150, 30)
-    lv.robot([(-20, 10), (25, -15), (5, 35), (-35, -35)])
+    lv = Level("Scene10", "desert", size=(236, 236))
+    dented_loop(lv, -100, -100, 200, 200, 25, dents=((0, 35, 90),), dent_r=15)
+    lv.robot([(-25, 12), (-10, -40), (0, 50), (-60, -45)])
     for i in range(8):
-        lv.obstacle(box(f"Crate{i}", [-30 + 15 * (i % 4), 1, -5 + 25 * (i // 4)], [3, 2, 3], "#A1887F"))
-        lv.clear(-30 + 15 * (i % 4), -5 + 25 * (i // 4), 4)
-    lv.start(corners[0].moved(22))
+        lv.obstacle(box(f"Crate{i}", [-50 + 15 * (i % 4), 1, -5 + 25 * (i // 4)], [3, 2, 3], "#A1887F"))
+        lv.clear(-50 + 15 * (i % 4), -5 + 25 * (i // 4), 4)
+    lv.start(Pose(-45, -100, 90))
     lv.spawn_points(lv.player_track(20, 4))
-    lv.clear(0, 0, 45)
-    lv.trees(20)
+    lv.clear(-25, 0, 45)
+    lv.trees(24)
     return lv
 
 
@@ -1157,18 +1191,15 @@ def scene19():
 
 
 def scene20():
-    lv = Level("Scene20", "party")
-    t = lv.layout.turtle(Pose(-50, -50, 90))
-    # A rounded square loop.
-    for _ in range(4):
-        t.straight(70).arc(15, -90)
-    t.expect(Pose(-50, -50, 90))
-    lv.start(Pose(-20, -50, 90))
-    lv.spawn_points(lv.player_track(18, 3))
+    lv = Level("Scene20", "party", size=(236, 236))
+    # A celebration ride: round the table and twice down into the middle between the balloons.
+    dented_loop(lv, -105, -105, 210, 210, 25, dents=((2, 40, 110), (2, -40, 110)), dent_r=15)
+    lv.start(Pose(-30, -105, 90))
+    lv.spawn_points(lv.player_track(20, 3))
     lv.add({"name": "Balloons", "children": [
-        box(f"Balloon{i}", [math.cos(i) * 20, 6 + (i % 3), math.sin(i) * 20], [2, 2.6, 2],
+        box(f"Balloon{i}", [math.cos(i) * 14, 6 + (i % 3), -40 + math.sin(i) * 14], [2, 2.6, 2],
             ["#FF5D8F", "#FFD60A", "#4CC9F0", "#80ED99"][i % 4], mesh="sphere") for i in range(8)]})
-    lv.trees(30)
+    lv.trees(34)
     return lv
 
 

@@ -9,7 +9,7 @@ out=$here/docs/pictures/levels
 mkdir -p "$out"
 
 # Seconds of play before each picture, levels 0 to 20.
-moments=(20 30 30 25 30 45 60 44 103 36 30 55 48 84 24 27 62 69 40 62 20)
+moments=(20 14 12 101 92 45 60 44 103 36 30 55 48 84 24 27 62 69 40 62 20)
 for level in $(seq 0 20); do
   "$quorlex" shot --scene "Scene$level" --bot --seconds "${moments[$level]}" --screen 960x540 \
     --prefs :memory: --out "$out/Scene$level.png" >/dev/null
