@@ -259,10 +259,12 @@ void BM_RailProjection_100Bodies_500Segments(benchmark::State& state) {
         at.position += at.rotation * glm::vec3(0.1f, 0.05f, 0.2f);  // a step off the centreline
         bodies.push_back(at);
     }
+    std::vector<RailHint> hints(bodies.size());  // kept per body, as the world keeps them
     BareTrains bare;
     compare(state, "bare", [&] {
-        for (const Circling& body : bodies) {
-            auto on = rails.nearest(body.position, body.rotation * glm::vec3(0, 0, 1), 1.0f);
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const Circling& body = bodies[i];
+            auto on = rails.nearest(body.position, body.rotation * glm::vec3(0, 0, 1), 1.0f, &hints[i]);
             benchmark::DoNotOptimize(align_to_tangent(body.rotation, *on));
         }
     }, [&] { bare.step(); });

@@ -16,7 +16,6 @@ inline glm::vec3 up(glm::quat q) { return q * glm::vec3(0, 1, 0); }
 inline glm::vec3 right(glm::quat q) { return q * glm::vec3(1, 0, 0); }
 
 inline bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-inline bool finite(glm::quat q) { return finite(glm::vec3(q.x, q.y, q.z)) && std::isfinite(q.w); }
 
 // --- Rotations ---
 

@@ -26,6 +26,13 @@ glm::ivec2 cell_of(glm::vec3 p) {
     return {int(std::floor(p.x * per_metre)), int(std::floor(p.z * per_metre))};
 }
 
+// Segments come no nearer than their bounding boxes do.
+float box_gap(glm::vec3 a, glm::vec3 ab, glm::vec3 c, glm::vec3 cd) {
+    glm::vec3 b = a + ab, d = c + cd;
+    glm::vec3 gap = glm::max(glm::min(c, d) - glm::max(a, b), glm::min(a, b) - glm::max(c, d));
+    return glm::length(glm::max(gap, glm::vec3(0.0f)));
+}
+
 [[noreturn]] void rails_fail(const std::string& message) { throw std::invalid_argument("rails: " + message); }
 
 // Heading about world up, then pitch about the body's right axis; roll would come last.
@@ -124,7 +131,8 @@ void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transf
             glm::vec3 ab = w - previous;
             glm::vec3 tangent = glm::normalize(ab);
             rail.segments.push_back(
-                {previous, ab, glm::dot(ab, ab), tangent, {heading_and_pitch(tangent), heading_and_pitch(-tangent)}});
+                {previous, ab, glm::dot(ab, ab), tangent, {heading_and_pitch(tangent), heading_and_pitch(-tangent)},
+                 cell_size});
         }
         previous = w;
     }
@@ -158,14 +166,40 @@ void RailNetwork::index(std::uint32_t index, Rail& rail) {
     if (no_grid_) return;
     for (const CellEntry& e : entries) {
         std::uint32_t cell = grid_.index(e.x, e.z);
-        grid_.cells[cell].push_back({index, e.segment});
+        const Segment& seg = rail.segments[e.segment];
+        grid_.cells[cell].push_back({seg.a, seg.ab, seg.ab_squared, index, e.segment});
         if (rail.cells.empty() || rail.cells.back() != cell) rail.cells.push_back(cell);
+    }
+    clear_around(index, rail);
+}
+
+void RailNetwork::clear_around(std::uint32_t index, Rail& rail) {
+    // Anything nearer to a segment than cell_size lies in the cells around one of its own.
+    const std::uint32_t count = std::uint32_t(rail.segments.size());
+    auto neighbours = [&](std::uint32_t s, std::uint32_t k) {
+        std::uint32_t apart = s > k ? s - k : k - s;
+        return apart <= 1 || (rail.closed && apart == count - 1);
+    };
+    for (const CellEntry& e : entries_) {
+        Segment& seg = rail.segments[e.segment];
+        for (int x = e.x - 1; x <= e.x + 1; ++x)
+            for (int z = e.z - 1; z <= e.z + 1; ++z) {
+                if (!grid_.covers({x, z}, {x, z})) continue;
+                for (const CellSegment& other : grid_.cells[grid_.index(x, z)]) {
+                    if (other.rail == index && neighbours(e.segment, other.segment)) continue;
+                    float gap = box_gap(seg.a, seg.ab, other.a, other.ab);
+                    seg.clearance = std::min(seg.clearance, gap);
+                    Segment& near = other.rail == index ? rail.segments[other.segment]
+                                                        : rails_.at_index(other.rail)->segments[other.segment];
+                    near.clearance = std::min(near.clearance, gap);
+                }
+            }
     }
 }
 
 void RailNetwork::unindex(std::uint32_t index, Rail& rail) {
     for (std::uint32_t cell : rail.cells)
-        std::erase_if(grid_.cells[cell], [&](const SegmentRef& ref) { return ref.rail == index; });
+        std::erase_if(grid_.cells[cell], [&](const CellSegment& seg) { return seg.rail == index; });
     rail.cells.clear();
     segment_count_ -= rail.segments.size();
 }
@@ -200,23 +234,25 @@ void RailNetwork::cover(glm::ivec2 lo, glm::ivec2 hi) {
     grid_ = std::move(grown);
 }
 
-[[gnu::always_inline]] inline void RailNetwork::consider(const SegmentRef& ref, const Rail& rail, glm::vec3 position,
-                                                         glm::vec3 forward, float out_of_reach,
-                                                         std::vector<Candidate>& best) const {
-    const Segment& seg = rail.segments[ref.segment];
+[[gnu::always_inline]] inline float RailNetwork::consider(const CellSegment& seg, glm::vec3 position,
+                                                          glm::vec3 forward, float out_of_reach,
+                                                          std::vector<Candidate>& best) const {
     float param = glm::dot(position - seg.a, seg.ab) / seg.ab_squared;
     glm::vec3 point = seg.a + seg.ab * std::clamp(param, 0.0f, 1.0f);
     glm::vec3 away = position - point;
     float squared = glm::dot(away, away);
     // Further than the capture by more than the tie below: it could neither win its rail
     // over a point in reach nor be in reach itself.
-    if (squared > out_of_reach) return;
-    Candidate c{ref.rail, ref.segment, param, std::sqrt(squared), std::abs(glm::dot(seg.tangent, forward)), point,
-                seg.tangent};
-    auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == ref.rail; });
+    if (squared > out_of_reach) return squared;
+    // Only segments in reach look at their rail.
+    const Rail& rail = *rails_.at_index(seg.rail);
+    if (!rail.active) return squared;
+    const glm::vec3 tangent = rail.segments[seg.segment].tangent;
+    Candidate c{seg.rail, seg.segment, param, std::sqrt(squared), std::abs(glm::dot(tangent, forward)), point, tangent};
+    auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == seg.rail; });
     if (same == best.end()) {
         best.push_back(c);
-        return;
+        return squared;
     }
     // Within one rail the nearest segment wins; at a shared vertex, the one along forward.
     bool nearer = c.distance < same->distance - eps;
@@ -224,10 +260,56 @@ void RailNetwork::cover(glm::ivec2 lo, glm::ivec2 hi) {
     if (nearer || (tied && (c.alignment > same->alignment ||
                             (c.alignment == same->alignment && c.segment < same->segment))))
         *same = c;
+    return squared;
 }
 
-std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forward,
-                                              float capture_distance) const {
+bool RailNetwork::consider_hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float out_of_reach,
+                                  std::vector<Candidate>& best) const {
+    const Rail* rail = rails_.find(hint.rail);
+    if (no_grid_ || !rail || !rail->active || hint.segment >= rail->segments.size()) return false;
+    auto listed = [&](std::uint32_t k) {
+        const Segment& seg = rail->segments[k];
+        return CellSegment{seg.a, seg.ab, seg.ab_squared, hint.rail.index, k};
+    };
+    // At d from the hinted segment, any other segment lies beyond clearance - d. It cannot
+    // matter when that is further than d by the tie and a margin (for rounding and for the
+    // ties within a rail): that is, when 2 d < clearance - tie - margin.
+    const float reach = rail->segments[hint.segment].clearance - tie_distance - 1e-3f;
+    const float squared = consider(listed(hint.segment), position, forward, out_of_reach, best);
+    if (!(reach > 0.0f && 4.0f * squared < reach * reach)) {
+        best.clear();
+        return false;
+    }
+    const std::uint32_t last = std::uint32_t(rail->segments.size() - 1);
+    if (hint.segment > 0 || rail->closed)
+        consider(listed(hint.segment > 0 ? hint.segment - 1 : last), position, forward, out_of_reach, best);
+    if (hint.segment < last || rail->closed)
+        consider(listed(hint.segment < last ? hint.segment + 1 : 0), position, forward, out_of_reach, best);
+    return true;
+}
+
+const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::vector<Candidate>& best) const {
+    std::erase_if(best, [&](const Candidate& c) {
+        const Rail& rail = *rails_.at_index(c.rail);
+        std::uint32_t last = std::uint32_t(rail.segments.size() - 1);
+        bool past_end = !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
+        return past_end || c.distance > capture_distance;
+    });
+    float nearest_distance = std::numeric_limits<float>::max();
+    for (const Candidate& c : best) nearest_distance = std::min(nearest_distance, c.distance);
+    const Candidate* chosen = nullptr;
+    for (const Candidate& c : best) {
+        if (c.distance > nearest_distance + tie_distance) continue;
+        if (!chosen || c.alignment > chosen->alignment ||
+            (c.alignment == chosen->alignment &&
+             (c.distance < chosen->distance || (c.distance == chosen->distance && c.rail < chosen->rail))))
+            chosen = &c;
+    }
+    return chosen;
+}
+
+std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forward, float capture_distance,
+                                              RailHint* hint) const {
     if (!(capture_distance > 0.0f) || segment_count_ == 0 || !finite(position)) return std::nullopt;
     // Every rail lies within the limit, so no capture needs to reach further than across it; a
     // body far outside has no rail near.
@@ -240,46 +322,37 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
     std::vector<Candidate>& best = scratch_;
     best.clear();
     const float out_of_reach = (capture_distance + 1e-3f) * (capture_distance + 1e-3f);  // squared
-    glm::ivec2 lo = cell_of(position - capture_distance), hi = cell_of(position + capture_distance);
-    glm::i64vec2 span = glm::i64vec2(hi - lo) + std::int64_t(1);
-    if (no_grid_ || std::uint64_t(span.x * span.y) > segment_count_) {
-        // A capture wider than the network: looking at every segment is cheaper.
-        rails_.for_each([&](RailId id, const Rail& rail) {
-            if (!rail.active) return;
-            for (std::uint32_t s = 0; s < rail.segments.size(); ++s)
-                consider({id.index, s}, rail, position, forward, out_of_reach, best);
-        });
-    } else {
-        // Cells outside the grid hold nothing.
-        lo = glm::max(lo, grid_.origin);
-        hi = glm::min(hi, grid_.origin + grid_.size - 1);
-        for (int x = lo.x; x <= hi.x; ++x)
-            for (int z = lo.y; z <= hi.y; ++z) {
-                for (const SegmentRef& ref : grid_.cells[grid_.index(x, z)]) {
-                    const Rail& rail = *rails_.at_index(ref.rail);
-                    if (rail.active) consider(ref, rail, position, forward, out_of_reach, best);
-                }
-            }
-    }
-
-    std::erase_if(best, [&](const Candidate& c) {
-        const Rail& rail = *rails_.at_index(c.rail);
-        std::uint32_t last = std::uint32_t(rail.segments.size() - 1);
-        bool past_end = !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
-        return past_end || c.distance > capture_distance;
-    });
-    if (best.empty()) return std::nullopt;
-
-    float nearest_distance = std::numeric_limits<float>::max();
-    for (const Candidate& c : best) nearest_distance = std::min(nearest_distance, c.distance);
     const Candidate* chosen = nullptr;
-    for (const Candidate& c : best) {
-        if (c.distance > nearest_distance + tie_distance) continue;
-        if (!chosen || c.alignment > chosen->alignment ||
-            (c.alignment == chosen->alignment &&
-             (c.distance < chosen->distance || (c.distance == chosen->distance && c.rail < chosen->rail))))
-            chosen = &c;
+    // The hinted rail stands for the whole search only if it keeps a point in capture.
+    if (hint && consider_hinted(*hint, position, forward, out_of_reach, best)) chosen = choose(capture_distance, best);
+    if (!chosen) {
+        best.clear();
+        glm::ivec2 lo = cell_of(position - capture_distance), hi = cell_of(position + capture_distance);
+        glm::i64vec2 span = glm::i64vec2(hi - lo) + std::int64_t(1);
+        if (no_grid_ || std::uint64_t(span.x * span.y) > segment_count_) {
+            // A capture wider than the network: looking at every segment is cheaper.
+            rails_.for_each([&](RailId id, const Rail& rail) {
+                if (!rail.active) return;
+                for (std::uint32_t s = 0; s < rail.segments.size(); ++s) {
+                    const Segment& seg = rail.segments[s];
+                    consider({seg.a, seg.ab, seg.ab_squared, id.index, s}, position, forward, out_of_reach, best);
+                }
+            });
+        } else {
+            // Cells outside the grid hold nothing.
+            lo = glm::max(lo, grid_.origin);
+            hi = glm::min(hi, grid_.origin + grid_.size - 1);
+            for (int x = lo.x; x <= hi.x; ++x)
+                for (int z = lo.y; z <= hi.y; ++z) {
+                    for (const CellSegment& seg : grid_.cells[grid_.index(x, z)])
+                        consider(seg, position, forward, out_of_reach, best);
+                }
+        }
+        chosen = choose(capture_distance, best);
     }
+    if (!chosen) return std::nullopt;
+
+    if (hint) *hint = {rails_.id_at(chosen->rail), chosen->segment};
     bool backwards = glm::dot(chosen->tangent, forward) < 0.0f;
     const Segment& seg = rails_.at_index(chosen->rail)->segments[chosen->segment];
     return RailPoint{rails_.id_at(chosen->rail), chosen->point, backwards ? -chosen->tangent : chosen->tangent,
@@ -292,16 +365,29 @@ namespace {
 // the body's right axis lies against the level right and up that heading and pitch leave.
 // Read off so, without building that quaternion. The result keeps rotation's sign.
 glm::quat aligned(const glm::quat& rotation, const glm::quat& heading) {
-    const glm::vec3 forward = glm::normalize(rotation * glm::vec3(0, 0, 1));
-    glm::vec3 level_right(forward.z, 0.0f, -forward.x);
-    const float length = glm::length(level_right);
-    level_right = length > 1e-6f ? level_right / length : glm::vec3(1, 0, 0);
-    const glm::vec3 right = rotation * glm::vec3(1, 0, 0);
-    const float c = glm::dot(right, level_right), s = glm::dot(right, glm::cross(forward, level_right));
+    const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+    // The body's forward (+z) and right (+x) axes: columns of its (unit) rotation's matrix.
+    const glm::vec3 forward(2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y));
+    const glm::vec3 right(1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y));
+    // (c, s): right against the level right (forward.z, 0, -forward.x) and the up it leaves,
+    // forward x level right. Both are left at the level right's length: the half angle below
+    // only needs them to one scale.
+    float c, s;
+    const float across = forward.x * forward.x + forward.z * forward.z;
+    if (across > 1e-12f) {
+        c = right.x * forward.z - right.z * forward.x;
+        s = right.y * across - forward.y * (right.x * forward.x + right.z * forward.z);
+    } else {  // straight up or down: any level right will do
+        c = right.x;
+        s = right.y * forward.z - right.z * forward.y;
+    }
     const float n = std::sqrt(c * c + s * s);
-    // half the angle: (cos, sin) plus (1, 0) points halfway
-    const glm::quat roll = n + c > 1e-6f * n ? glm::normalize(glm::quat(n + c, 0.0f, 0.0f, s)) : glm::quat(0, 0, 0, 1);
-    glm::quat out = glm::normalize(heading * roll);
+    // Half the angle: (cos, sin) plus (1, 0) points halfway. The roll is (hw, 0, 0, hz).
+    float hw = n + c, hz = s;
+    if (!(hw > 1e-6f * n)) hw = 0.0f, hz = 1.0f;
+    const glm::quat& h = heading;
+    glm::quat out(h.w * hw - h.z * hz, h.x * hw + h.y * hz, h.y * hw - h.x * hz, h.z * hw + h.w * hz);
+    out = glm::normalize(out);
     return glm::dot(out, rotation) < 0.0f ? -out : out;
 }
 

@@ -30,6 +30,13 @@ struct RailPoint {
     glm::quat heading{1.0f, 0.0f, 0.0f, 0.0f};  // heading and pitch along tangent, for align_to_tangent
 };
 
+// Where a body was found on the rails last: its next query starts from there. Any value is
+// safe to pass; a stale or foreign one only costs the time it would have saved.
+struct RailHint {
+    RailId rail;
+    std::uint32_t segment = 0;
+};
+
 class RailNetwork {
 public:
     // Throws std::invalid_argument for fewer than two distinct points, non-finite values, or a
@@ -49,9 +56,11 @@ public:
 
     // The nearest active rail within capture_distance of position (nothing for a position that
     // is not finite). A point past an open end of a rail is not on it. Rails at nearly the same distance (a crossing, the joint of
-    // two pieces) are told apart by how well their tangent matches forward.
-    std::optional<RailPoint> nearest(glm::vec3 position, glm::vec3 forward,
-                                     float capture_distance) const;
+    // two pieces) are told apart by how well their tangent matches forward. With a hint the
+    // answer is the same, found sooner while the body stays near the hinted segment; the hint
+    // is then set to the answer.
+    std::optional<RailPoint> nearest(glm::vec3 position, glm::vec3 forward, float capture_distance,
+                                     RailHint* hint = nullptr) const;
 
     std::size_t size() const { return rails_.size(); }
     std::size_t segment_count() const { return segment_count_; }
@@ -64,6 +73,9 @@ private:
         float ab_squared;
         glm::vec3 tangent;  // ab, unit
         glm::quat heading[2];  // heading and pitch along tangent, and along -tangent
+        // No segment but this one's neighbours on its rail comes nearer to it than this (an
+        // underestimate, at most cell_size): a body this close to it has no other rail near.
+        float clearance = 0.0f;
     };
     struct Rail {
         std::vector<glm::vec3> local;
@@ -73,16 +85,20 @@ private:
         bool closed = false;
         std::vector<std::uint32_t> cells;  // grid cells holding its segments
     };
-    struct SegmentRef {
+    // A segment as a cell lists it: what the distance test reads, next to each other, so a
+    // query walks a cell's list without reaching into the rails.
+    struct CellSegment {
+        glm::vec3 a;
+        glm::vec3 ab;
+        float ab_squared;
         std::uint32_t rail;
         std::uint32_t segment;
-        friend auto operator<=>(const SegmentRef&, const SegmentRef&) = default;
     };
     // Cells of cell_size metres from origin_ (in cells), columns along x, rows along z.
     struct Grid {
         glm::ivec2 origin{0};
         glm::ivec2 size{0};
-        std::vector<std::vector<SegmentRef>> cells;
+        std::vector<std::vector<CellSegment>> cells;
         bool covers(glm::ivec2 lo, glm::ivec2 hi) const {
             return lo.x >= origin.x && lo.y >= origin.y && hi.x < origin.x + size.x && hi.y < origin.y + size.y;
         }
@@ -110,8 +126,17 @@ private:
     void unindex(std::uint32_t index, Rail& rail);
     // Grows the grid to hold cells lo to hi, with every rail indexed again.
     void cover(glm::ivec2 lo, glm::ivec2 hi);
-    void consider(const SegmentRef& ref, const Rail& rail, glm::vec3 position, glm::vec3 forward,
-                  float out_of_reach, std::vector<Candidate>& best) const;
+    // Lowers the clearances of the rail's segments and of those near them to what lies between.
+    void clear_around(std::uint32_t index, Rail& rail);
+    // Returns the squared distance from position to the segment.
+    float consider(const CellSegment& seg, glm::vec3 position, glm::vec3 forward, float out_of_reach,
+                   std::vector<Candidate>& best) const;
+    // The hinted segment and its neighbours into best, when no other segment can be near
+    // enough to matter; false (best untouched) when the whole grid must be asked.
+    bool consider_hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float out_of_reach,
+                         std::vector<Candidate>& best) const;
+    // Drops the candidates past an open end or out of capture and picks the answer.
+    const Candidate* choose(float capture_distance, std::vector<Candidate>& best) const;
 
     SlotMap<Rail, RailTag> rails_;
     Grid grid_;

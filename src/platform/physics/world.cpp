@@ -40,6 +40,13 @@ std::string describe(Handle<Tag> id) {
 
 [[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("physics: " + message); }
 
+// The engine's checks of vectors stay in reach beside this one for matrices.
+using qx::finite;
+// Read off the matrix itself, without working out its rotation: the bases Bullet keeps are
+// rotations, whose quaternions are finite exactly when they are.
+bool finite(const btMatrix3x3& m) {
+    return finite(to_glm(m[0])) && finite(to_glm(m[1])) && finite(to_glm(m[2]));
+}
 
 // The names are literals at every busy call, so they cost nothing until a check fails.
 void require_finite(glm::vec3 v, std::string_view what) {
@@ -165,12 +172,19 @@ struct Key {
     std::uint64_t order = 0;
     std::uint32_t index = 0;
     friend auto operator<=>(const Key&, const Key&) = default;
+    friend bool operator<(const Key& x, const Key& y) {  // the hot one in event sorting, spelt out
+        if (x.body_order != y.body_order) return x.body_order < y.body_order;
+        if (x.order != y.order) return x.order < y.order;
+        return x.index < y.index;
+    }
 };
 
 struct Pair {
     Key ka, kb;
     ColliderId a, b;
-    bool operator<(const Pair& other) const { return std::tie(ka, kb) < std::tie(other.ka, other.kb); }
+    bool operator<(const Pair& other) const {
+        return ka < other.ka || (!(other.ka < ka) && kb < other.kb);
+    }
     bool operator==(const Pair& other) const { return a == other.a && b == other.b; }
 };
 
@@ -206,6 +220,7 @@ struct Body {
     std::uint64_t order = 0;
     bool follow_rails = false;
     float capture_distance = 1.0f;
+    RailHint rail_hint;
     ConstantForce constant_force;
     glm::vec3 force{0.0f};
     std::optional<glm::vec3> target_position;
@@ -576,7 +591,11 @@ struct World::Impl : btOverlapFilterCallback {
     }
     Pair ordered_pair(ColliderId a, ColliderId b) const {
         Pair p = make_pair(a, b);
-        return p.kb < p.ka ? make_pair(b, a) : p;
+        if (p.kb < p.ka) {
+            std::swap(p.ka, p.kb);
+            std::swap(p.a, p.b);
+        }
+        return p;
     }
 
     KeyedEvent make_event(EventType type, const Pair& pair) const {
@@ -623,9 +642,10 @@ struct World::Impl : btOverlapFilterCallback {
                 }
             }
             if (body.kind == BodyKind::dynamic) {
-                glm::quat rotation = to_glm(body.start.getRotation());
-                rb.applyCentralForce(to_bt(body.constant_force.force +
-                                           rotation * body.constant_force.relative_force + body.force));
+                glm::vec3 force = body.constant_force.force;
+                if (body.constant_force.relative_force != glm::vec3(0.0f))  // else no rotation to work out
+                    force += to_glm(body.start.getRotation()) * body.constant_force.relative_force;
+                rb.applyCentralForce(to_bt(force + body.force));
             }
             body.force = glm::vec3(0.0f);
             body.stepped = rb.getWorldTransform();
@@ -645,7 +665,7 @@ struct World::Impl : btOverlapFilterCallback {
             }
             // Not a finite pose: Bullet would drop the body from its world for good.
             const btTransform& pose = rb.getWorldTransform();
-            if (!finite(to_glm(pose.getOrigin())) || !finite(to_glm(pose.getRotation())) ||
+            if (!finite(to_glm(pose.getOrigin())) || !finite(pose.getBasis()) ||
                 !finite(to_glm(rb.getLinearVelocity())) || !finite(to_glm(rb.getAngularVelocity()))) {
                 place(rb, body.start);
                 rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -678,7 +698,7 @@ struct World::Impl : btOverlapFilterCallback {
         btRigidBody& rb = *body.rb;
         glm::vec3 position = to_glm(rb.getWorldTransform().getOrigin());
         glm::quat rotation = to_glm(rb.getWorldTransform().getRotation());
-        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance);
+        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance, &body.rail_hint);
         if (!on) return;
         const bool dynamic = body.kind == BodyKind::dynamic;
         // What gravity gave along the rail this step comes off again, from the speed and from
@@ -796,7 +816,10 @@ struct World::Impl : btOverlapFilterCallback {
         out.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-            for (int j = 0; j < manifold->getNumContacts(); ++j) {
+            // Without a compound on either side every point names the same pair: the first does.
+            const bool one_pair = !is_compound(manifold->getBody0()) && !is_compound(manifold->getBody1());
+            const std::size_t had = out.size();
+            for (int j = 0; j < manifold->getNumContacts() && !(one_pair && out.size() > had); ++j) {
                 const btManifoldPoint& point = manifold->getContactPoint(j);
                 // Bullet's speculative contacts for fast bodies lie further out.
                 if (point.getDistance() > manifold->getContactBreakingThreshold()) continue;
@@ -815,6 +838,10 @@ struct World::Impl : btOverlapFilterCallback {
         });
         out.erase(std::unique(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair == y.pair; }),
                   out.end());
+    }
+
+    bool is_compound(const btCollisionObject* object) const {
+        return object->getUserIndex2() < 0 && object->getCollisionShape() == body_at(object).compound.get();
     }
 
     void collect_events() {
@@ -839,9 +866,9 @@ struct World::Impl : btOverlapFilterCallback {
         std::swap(overlaps, now);
 
         touching_solids(solids);
+        auto old = touches.begin();  // both sorted by pair
         for (const Touch& touch : solids) {
-            auto old = std::lower_bound(touches.begin(), touches.end(), touch,
-                                        [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
+            while (old != touches.end() && old->pair < touch.pair) ++old;
             if (old != touches.end() && old->pair == touch.pair) continue;
             KeyedEvent event = make_event(EventType::collision_enter, touch.pair);
             event.event.point = touch.point;

@@ -212,6 +212,86 @@ TEST(RailNetwork, GridAgreesWithEverySegment) {
     }
 }
 
+// A hint only saves time: bodies wandering over rings that cross and run side by side, with
+// rails added, moved, switched and removed under them, get the same answer to the bit with
+// their hints as without, stale hints included.
+TEST(RailNetwork, AHintNeverChangesTheAnswer) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto ring = [](glm::vec3 centre, float radius, int segments, float turn) {
+        std::vector<glm::vec3> points;
+        for (int s = 0; s <= segments; ++s) {
+            float angle = turn * float(s) / float(segments);
+            points.push_back(centre + radius * glm::vec3(std::cos(angle), 0, std::sin(angle)));
+        }
+        return points;
+    };
+    constexpr float full = 6.2831853f;
+    RailNetwork rails;
+    std::vector<RailId> ids;
+    for (int r = 0; r < 12; ++r)  // rings overlap their neighbours; every third one is an open arc
+        ids.push_back(rails.add(ring({float(r % 4) * 14.0f, float(r % 3) * 0.3f, float(r / 4) * 14.0f},
+                                     8.0f + float(r % 3) * 0.7f, 40, r % 3 == 2 ? 4.0f : full)));
+    ids.push_back(rails.add({{-10, 0, -3}, {60, 0, -3}}));
+    ids.push_back(rails.add({{-10, 0, -4.5f}, {60, 0, -4.5f}}));  // side by side with the one before
+
+    struct Walker {
+        glm::vec3 position, forward;
+        qx::phys::RailHint hint;
+    };
+    std::vector<Walker> walkers;
+    for (int w = 0; w < 60; ++w)
+        walkers.push_back({{float(w % 10) * 5.0f, 0, float(w / 10) * 7.0f}, z_axis, {}});
+    const float captures[] = {0.5f, 1.0f, 2.5f};
+    RailId added;
+    for (int step = 0; step < 600; ++step) {
+        switch (step % 100) {  // the network changes under the walkers
+            case 20: rails.set_active(ids[5], false); break;
+            case 40: rails.set_transform(ids[6], glm::translate(glm::mat4(1.0f), {0.4f, 0.1f, -0.6f})); break;
+            case 50: added = rails.add(ring({20, 0, 10}, 5.0f, 30, full)); break;
+            case 60: rails.set_active(ids[5], true); break;
+            case 70: rails.set_transform(ids[6], glm::mat4(1.0f)); break;
+            case 90: rails.remove(added); break;
+        }
+        for (std::size_t w = 0; w < walkers.size(); ++w) {
+            Walker& walker = walkers[w];
+            // Mostly small steps, now and then a jump elsewhere.
+            float stride = step % 37 == int(w % 37) ? 20.0f : 0.4f;
+            walker.position += stride * glm::vec3(unit(random), 0.05f * unit(random), unit(random));
+            walker.position = glm::clamp(walker.position, glm::vec3(-12, -1, -12), glm::vec3(62, 1, 40));
+            walker.forward = glm::normalize(walker.forward + 0.5f * glm::vec3(unit(random), 0, unit(random)));
+            float capture = captures[(step + w) % 3];
+            auto plain = rails.nearest(walker.position, walker.forward, capture);
+            auto hinted = rails.nearest(walker.position, walker.forward, capture, &walker.hint);
+            ASSERT_EQ(bool(plain), bool(hinted)) << "step " << step << " walker " << w;
+            if (!plain) continue;
+            EXPECT_EQ(plain->rail, hinted->rail) << "step " << step << " walker " << w;
+            EXPECT_EQ(plain->point, hinted->point) << "step " << step << " walker " << w;
+            EXPECT_EQ(plain->tangent, hinted->tangent);
+            EXPECT_EQ(plain->distance, hinted->distance);
+            EXPECT_EQ(walker.hint.rail, plain->rail);
+        }
+    }
+    // A hint naming no segment there is is passed over.
+    qx::phys::RailHint beyond{ids[0], 1000};
+    auto on = rails.nearest(walkers[0].position, z_axis, 50.0f, &beyond);
+    ASSERT_TRUE(on);
+    EXPECT_EQ(on->point, rails.nearest(walkers[0].position, z_axis, 50.0f)->point);
+}
+
+// A body facing straight up or down has no heading to keep; it still turns onto the rail.
+TEST(AlignToTangent, FromStraightUpOrDownTurnsOntoTheRail) {
+    const glm::vec3 tangent = glm::normalize(glm::vec3(1, 0.2f, 0.4f));
+    for (float pitch : {1.5707964f, -1.5707964f})
+        for (float roll : {0.0f, 0.8f}) {
+            glm::quat rotation =
+                glm::angleAxis(0.3f, y_axis) * glm::angleAxis(pitch, x_axis) * glm::angleAxis(roll, z_axis);
+            glm::quat aligned = qx::phys::align_to_tangent(rotation, tangent);
+            EXPECT_NEAR(glm::length(aligned), 1.0f, 1e-5f) << pitch << " " << roll;
+            EXPECT_NEAR(glm::distance(aligned * z_axis, tangent), 0.0f, 1e-5f) << pitch << " " << roll;
+        }
+}
+
 TEST(AlignToTangent, TakesHeadingAndPitchFromTheRailAndKeepsRoll) {
     struct Case {
         float yaw, pitch, roll;
@@ -220,7 +300,8 @@ TEST(AlignToTangent, TakesHeadingAndPitchFromTheRailAndKeepsRoll) {
     for (const Case& c : {Case{0, 0, 0, glm::normalize(glm::vec3(1, 0, 1))},
                           Case{0.3f, 0.1f, 0.4f, glm::normalize(glm::vec3(-1, 0.2f, 0.5f))},
                           Case{2.5f, -0.3f, -0.7f, glm::normalize(glm::vec3(0.1f, -0.3f, -1))},
-                          Case{-1.0f, 0.0f, 3.0f, x_axis}}) {
+                          Case{-1.0f, 0.0f, 3.0f, x_axis},
+                          Case{0.7f, 0.2f, 3.14159265f, glm::normalize(glm::vec3(0.3f, 0.1f, 1))}}) {
         glm::quat rotation = glm::angleAxis(c.yaw, y_axis) * glm::angleAxis(c.pitch, x_axis) *
                              glm::angleAxis(c.roll, z_axis);
         glm::quat aligned = qx::phys::align_to_tangent(rotation, c.tangent);

@@ -32,6 +32,26 @@ TEST(Moves, KinematicMovePushesWhatIsInTheWay) {
     EXPECT_EQ(tally.count(EventType::collision_enter, pusher.collider, ball.collider), 1);
 }
 
+// A force too large for a float drives the pose out of range: the body is stopped where the
+// step began, and said to be, rather than lost to Bullet.
+TEST(Moves, ABodyPushedPastFloatRangeStopsWhereItWas) {
+    World world;
+    Made body = make(world, BodyKind::dynamic, {0, 5, 0}, Sphere{0.5f}, false, 1, 0, false);
+    world.set_constant_force(body.body, {{3e38f, 0, 0}, {}});
+    bool stopped = false;
+    glm::vec3 before{0.0f};
+    for (int i = 0; i < 200 && !stopped; ++i) {
+        before = world.position(body.body);
+        world.step(dt);
+        for (BodyId id : world.stopped_bodies()) stopped = stopped || id == body.body;
+    }
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(world.position(body.body), before);
+    EXPECT_EQ(world.linear_velocity(body.body), glm::vec3(0.0f));
+    const glm::quat rotation = world.rotation(body.body);
+    EXPECT_TRUE(std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w));
+}
+
 TEST(Moves, DynamicMoveArrivesAndLeavesNoMomentum) {
     World world;
     Made body = make(world, BodyKind::dynamic, {0, 5, 0}, Box{glm::vec3(0.25f)}, false, 1, 0, false);
