@@ -10,6 +10,9 @@ namespace qx {
 
 void PlaneDelayedStart::start() {
     start_routine(Delay());
+    // The hit target is shot at while the plane waits: its first frame (references, start
+    // position, hit points) must not wait for the take-off.
+    engine().world().start_now(*planeHealth);
     planeHealth->set_enabled(false);
 }
 

@@ -323,6 +323,13 @@ void World::run_starts() {
     start_queue_.clear();
 }
 
+void World::start_now(Component& c) {
+    if (!c.live_ || c.started_) return;
+    c.started_ = true;
+    hook_list_started(c);
+    guarded(c, "start", [&c] { c.start(); });
+}
+
 // ---- destruction ----
 
 void World::free_component(Component& c) {

@@ -74,6 +74,8 @@ public:
 
     // ---- the frame ----
     void run_starts();
+    // Runs the first-frame hook of a live component still waiting for it, ahead of its turn.
+    void start_now(Component& c);
     void run_hooks(HookList list, Gui* gui = nullptr);
     void flush_destroys();
     // Frees every top-level object not kept over scene loads.

@@ -34,6 +34,16 @@ protected:
         h.InstantiatePoint = Ref<GameObject>(object("PlaneWreckPoint"));
         return h;
     }
+    // A player's bullet flying at 50 m/s along +z.
+    GameObject& shot_along_z(glm::vec3 from) {
+        GameObject& b = testing::build(engine, "Shot", from, [](GameObject& b) {
+            b.set_tag(tags::bullet);
+            b.add_component<Rigidbody>()->use_gravity = false;
+            b.add_component<SphereCollider>()->radius = 0.1f;
+        });
+        b.get_component<Rigidbody>()->set_velocity({0, 0, 50});
+        return b;
+    }
     Slider& bar_for(Health& h) {
         Slider* s = object("Bar").add_component<Slider>();
         h.healthSlider = Ref<Slider>(s);
@@ -137,15 +147,40 @@ TEST_F(HealthTest, ABulletFlyingIntoTheTriggerVolumeHits) {
     volume->is_trigger = true;
     volume->radius = 1;
     h.game_object().set_active(true);
-    GameObject& b = testing::build(engine, "Shot", {0, 0, -5}, [](GameObject& b) {
-        b.set_tag(tags::bullet);
-        b.add_component<Rigidbody>()->use_gravity = false;
-        b.add_component<SphereCollider>()->radius = 0.1f;
-    });
-    b.get_component<Rigidbody>()->set_velocity({0, 0, 50});
+    GameObject& b = shot_along_z({0, 0, -5});
     frames(10);
     EXPECT_EQ(h.HealthValue, 29);
     EXPECT_FALSE(b.active_self());
+}
+
+TEST_F(HealthTest, APlaneWaitingForItsTakeOffIsHitLikeAFlyingOne) {
+    // Laid out as the enemy plane prefab: the starter on the plane, the hit target below it,
+    // woken together as a scene load does, so the starter's first frame comes first.
+    GameObject& plane = hidden("EnemyPlane");
+    plane.transform().set_position({0, 30, 0});
+    auto* flight = plane.add_component<Plane>();
+    flight->set_enabled(false);
+    auto* starter = plane.add_component<PlaneDelayedStart>();
+    Health& h = health_on(object("Plane3_S3", &plane.transform()), tags::WeaponsTargetBad, 30);
+    h.isPlane = true;
+    h.pds = Ref<PlaneDelayedStart>(starter);
+    h.game_object().add_component<CapsuleCollider>()->is_trigger = true;
+    starter->plane = Ref<Plane>(flight);
+    starter->planeObject = Ref<GameObject>(h.game_object());
+    starter->planeHealth = Ref<Health>(h);
+    starter->seconds = 40;
+    plane.set_active(true);
+    frames(1);
+    EXPECT_FALSE(h.enabled()) << "no regeneration or bar while it waits";
+    EXPECT_EQ(h.startPositionPlane, glm::vec3(0, 30, 0)) << "where it waits is where it comes back to";
+    const int before = coins();
+
+    GameObject& b = shot_along_z({0, 30, -5});
+    frames(10);
+    EXPECT_EQ(errors(), 0u);
+    EXPECT_FALSE(b.active_self());
+    EXPECT_EQ(h.HealthValue, 9) << "a plane starts with 10 hit points";
+    EXPECT_EQ(coins() - before, 5);
 }
 
 TEST_F(HealthTest, FlashesAtTheTargetOrThePlanesCapsuleAndNoneForUpgradedGuns) {

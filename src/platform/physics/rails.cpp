@@ -1,6 +1,7 @@
 #include "platform/physics/rails.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -16,6 +17,9 @@ constexpr float cell_size = 4.0f;
 // Rails closer than this to the nearest one count as tied and are chosen by heading.
 constexpr float tie_distance = 0.1f;
 constexpr float same_point = 1e-4f;
+// Rail ends this near, and within 30 degrees of one line, are joined.
+constexpr float joint_gap = 0.1f;
+constexpr float joint_alignment = 0.866f;
 // Distances of two points on one rail closer than this count as equal.
 constexpr float eps = 1e-6f;
 
@@ -288,13 +292,33 @@ bool RailNetwork::consider_hinted(const RailHint& hint, glm::vec3 position, glm:
     return true;
 }
 
-const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::vector<Candidate>& best) const {
+bool RailNetwork::joined(const Rail& a, const Rail& b) {
+    if (a.closed || b.closed) return false;
+    auto ends = [](const Rail& r) {
+        const Segment &first = r.segments.front(), &last = r.segments.back();
+        return std::array{std::pair{first.a, first.tangent}, std::pair{last.a + last.ab, last.tangent}};
+    };
+    for (const auto& [p, t] : ends(a))
+        for (const auto& [q, u] : ends(b))
+            if (glm::distance(p, q) < joint_gap && std::abs(glm::dot(t, u)) > joint_alignment) return true;
+    return false;
+}
+
+const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::vector<Candidate>& best,
+                                                  RailId keep_to) const {
     std::erase_if(best, [&](const Candidate& c) {
         const Rail& rail = *rails_.at_index(c.rail);
         std::uint32_t last = std::uint32_t(rail.segments.size() - 1);
         bool past_end = !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
         return past_end || c.distance > capture_distance;
     });
+    if (const Rail* own = keep_to ? rails_.find(keep_to) : nullptr) {
+        auto off_line = [&](const Candidate& c) {
+            return c.rail != keep_to.index && !joined(*own, *rails_.at_index(c.rail));
+        };
+        // Off the line altogether (past its last piece, or set down elsewhere): any rail will do.
+        if (!std::all_of(best.begin(), best.end(), off_line)) std::erase_if(best, off_line);
+    }
     float nearest_distance = std::numeric_limits<float>::max();
     for (const Candidate& c : best) nearest_distance = std::min(nearest_distance, c.distance);
     const Candidate* chosen = nullptr;
@@ -309,7 +333,7 @@ const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::v
 }
 
 std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forward, float capture_distance,
-                                              RailHint* hint) const {
+                                              RailHint* hint, RailId keep_to) const {
     if (!(capture_distance > 0.0f) || segment_count_ == 0 || !finite(position)) return std::nullopt;
     // Every rail lies within the limit, so no capture needs to reach further than across it; a
     // body far outside has no rail near.
@@ -348,7 +372,7 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
                         consider(seg, position, forward, out_of_reach, best);
                 }
         }
-        chosen = choose(capture_distance, best);
+        chosen = choose(capture_distance, best, keep_to);
     }
     if (!chosen) return std::nullopt;
 

@@ -59,8 +59,11 @@ public:
     // two pieces) are told apart by how well their tangent matches forward. With a hint the
     // answer is the same, found sooner while the body stays near the hinted segment; the hint
     // is then set to the answer.
+    // Given keep_to, the rail a body is on, only that rail and those running on from its ends
+    // count while one of them is in reach: a body turned or shoved at a crossing stays on its
+    // own line.
     std::optional<RailPoint> nearest(glm::vec3 position, glm::vec3 forward, float capture_distance,
-                                     RailHint* hint = nullptr) const;
+                                     RailHint* hint = nullptr, RailId keep_to = {}) const;
 
     std::size_t size() const { return rails_.size(); }
     std::size_t segment_count() const { return segment_count_; }
@@ -136,7 +139,10 @@ private:
     bool consider_hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float out_of_reach,
                          std::vector<Candidate>& best) const;
     // Drops the candidates past an open end or out of capture and picks the answer.
-    const Candidate* choose(float capture_distance, std::vector<Candidate>& best) const;
+    const Candidate* choose(float capture_distance, std::vector<Candidate>& best, RailId keep_to = {}) const;
+    // An end of one meets an end of the other running the same way: a joint or a switch's arm,
+    // not a crossing.
+    static bool joined(const Rail& a, const Rail& b);
 
     SlotMap<Rail, RailTag> rails_;
     Grid grid_;

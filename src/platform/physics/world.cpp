@@ -698,7 +698,9 @@ struct World::Impl : btOverlapFilterCallback {
         btRigidBody& rb = *body.rb;
         glm::vec3 position = to_glm(rb.getWorldTransform().getOrigin());
         glm::quat rotation = to_glm(rb.getWorldTransform().getRotation());
-        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance, &body.rail_hint);
+        // The hint's rail is the one the body was last held by: it keeps to it through crossings.
+        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance, &body.rail_hint,
+                                body.rail_hint.rail);
         if (!on) return;
         const bool dynamic = body.kind == BodyKind::dynamic;
         // What gravity gave along the rail this step comes off again, from the speed and from

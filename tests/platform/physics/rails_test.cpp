@@ -94,6 +94,42 @@ TEST(RailNetwork, AtACrossingKeepsTheRailAlongForward) {
     EXPECT_FALSE(rails.active(across));
 }
 
+struct KeepCase {
+    const char* name;
+    glm::vec3 position, forward;
+    int keep_to;  // index into the rails below, -1: none
+    int expect;
+};
+
+TEST(RailNetwork, AGivenRailAndThoseRunningOnFromItWinOverACrossingLine) {
+    RailNetwork rails;
+    const RailId line[] = {
+        rails.add({{0, 0, -10}, {0, 0, 5}}),  // 0: a line along z, in two pieces
+        rails.add({{0, 0, 5}, {0, 0, 20}}),   // 1
+        rails.add({{-10, 0, 0}, {10, 0, 0}}),  // 2: a loop's rail across it
+        rails.add({{0, 0, 5}, {10, 0, 5}}),   // 3: leaves from the line's joint square to it
+    };
+    const KeepCase cases[] = {
+        {"turned across at the crossing", {0.02f, 0, 0.03f}, x_axis, 0, 0},
+        {"shoved off its line at the crossing", {0.3f, 0, 0.01f}, z_axis, 0, 0},
+        {"free, turned across", {0.02f, 0, 0.03f}, x_axis, -1, 2},
+        {"on the loop, heading along the line", {0.02f, 0, 0.03f}, z_axis, 2, 2},
+        {"at its joint, turned square", {0.01f, 0, 5.0f}, x_axis, 0, 0},
+        {"past the joint onto the next piece", {0, 0, 5.5f}, x_axis, 0, 1},
+        {"set down away from its line", {5, 0, 0.2f}, z_axis, 0, 2},
+    };
+    for (const KeepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto on = rails.nearest(c.position, c.forward, 1.0f, nullptr, c.keep_to < 0 ? RailId{} : line[c.keep_to]);
+        ASSERT_TRUE(on);
+        EXPECT_EQ(on->rail, line[c.expect]);
+    }
+    RailId gone = rails.add({{0, 0, -10}, {0, 0, 10}});
+    rails.remove(gone);
+    EXPECT_EQ(rails.nearest({0.02f, 0, 0.03f}, x_axis, 1.0f, nullptr, gone)->rail, line[2])
+        << "a removed rail keeps nothing";
+}
+
 TEST(RailNetwork, FollowsTransformsAndRemovals) {
     RailNetwork rails;
     RailId bridge = rails.add({{0, 0, 0}, {0, 0, 10}});

@@ -133,6 +133,23 @@ INSTANTIATE_TEST_SUITE_P(Rails, Junction,
                                          Switch{"both", true, true, false}),
                          [](const testing::TestParamInfo<Switch>& info) { return info.param.name; });
 
+// An enemy locomotive shoved sideways and turned by the player's wagons standing on a square
+// crossing: it must go on along its own line, not take the loop's rail it was pushed onto.
+TEST(Rails, ABodyShovedAtACrossingKeepsToItsOwnLine) {
+    World world;
+    world.rails().add({{0, 0, -20}, {0, 0, 20}});
+    world.rails().add({{-20, 0, 0}, {20, 0, 0}});
+    BodyId body = railed(world, BodyKind::dynamic, {0, 0, -5}, glm::quat(1, 0, 0, 0));
+    for (int i = 0; i < 25; ++i) drive(world, body, 10, false);
+    ASSERT_NEAR(world.position(body).z, 0.0f, 0.25f);
+    world.set_linear_velocity(body, {20, 0, 0});  // 0.4 m across in one step
+    world.set_angular_velocity(body, {0, 40, 0});
+    for (int i = 0; i < 75; ++i) drive(world, body, 10, false);
+    glm::vec3 p = world.position(body);
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+    EXPECT_GT(p.z, 10.0f);
+}
+
 TEST(Rails, ADynamicBodyRunsOffTheEndAndLandsOnce) {
     World world;
     Made floor = ground(world, 1);
