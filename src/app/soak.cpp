@@ -23,7 +23,6 @@ namespace qx {
 
 namespace {
 
-
 // The lowest point anything stands on when the scene starts, less the margin.
 float fallout_depth(const Engine& engine, double margin) {
     float lowest = 0;

@@ -85,7 +85,7 @@ void RailNetwork::remove(RailId id) {
 RailNetwork::Rail& RailNetwork::get(RailId id, const char* what) {
     Rail* rail = rails_.find(id);
     if (!rail) rails_fail(std::string(what) + ": rail " + std::to_string(id.index) + "." +
-                    std::to_string(id.generation) + " does not exist");
+                          std::to_string(id.generation) + " does not exist");
     return *rail;
 }
 
@@ -116,13 +116,13 @@ void RailNetwork::check_placement(const Rail& rail, const glm::mat4& transform) 
         if (!finite(w)) rails_fail("the transform places a point at a non-finite position");
         if (glm::any(glm::greaterThan(glm::abs(w), glm::vec3(rail_world_limit))))
             rails_fail("point " + std::to_string(i) + " lies more than " + std::to_string(int(rail_world_limit)) +
-                 " m from the origin");
+                       " m from the origin");
         if (i > 0) length += glm::distance(previous, w);
         previous = w;
     }
     if (length > rail_world_limit)
         rails_fail("a rail is at most " + std::to_string(int(rail_world_limit)) + " m long, this one " +
-             std::to_string(std::llround(length)) + " m");
+                   std::to_string(std::llround(length)) + " m");
 }
 
 void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transform) {
