@@ -11,6 +11,7 @@
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log.hpp"
+#include "platform/math.hpp"
 #include "platform/physics/components.hpp"
 #include "platform/random.hpp"
 #include "platform/scene_list.hpp"
@@ -21,8 +22,6 @@
 namespace qx {
 
 namespace {
-
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The lowest point anything stands on when the scene starts, less the margin.
 float fallout_depth(const Engine& engine, double margin) {

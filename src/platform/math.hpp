@@ -1,6 +1,7 @@
 #pragma once
 // Engine mathematics on GLM. y is up, +z is forward, +x is right; every angle at this API is in
 // degrees. Rotating +z by +90 degrees about +y gives +x.
+#include <cmath>
 #include <limits>
 
 #include <glm/glm.hpp>
@@ -13,6 +14,8 @@ using Color = glm::vec4;  // r, g, b, a in 0..1, held in x, y, z, w
 inline glm::vec3 forward(glm::quat q) { return q * glm::vec3(0, 0, 1); }
 inline glm::vec3 up(glm::quat q) { return q * glm::vec3(0, 1, 0); }
 inline glm::vec3 right(glm::quat q) { return q * glm::vec3(1, 0, 0); }
+
+inline bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // --- Rotations ---
 

@@ -4,11 +4,6 @@
 
 namespace qx {
 
-ObjectTable& ObjectTable::instance() {
-    static ObjectTable table;
-    return table;
-}
-
 std::uint32_t ObjectTable::add(Object* o, std::uint32_t& generation) {
     std::uint32_t slot;
     if (!free_.empty()) {

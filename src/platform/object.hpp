@@ -32,7 +32,10 @@ public:
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
-    static ObjectTable& instance();
+    static ObjectTable& instance() {
+        static ObjectTable table;  // inline: every handle's look-up goes through it
+        return table;
+    }
 
     std::uint32_t add(Object* o, std::uint32_t& generation);
     void remove(std::uint32_t slot);

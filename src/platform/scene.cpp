@@ -106,8 +106,10 @@ void Transform::set_local_scale(glm::vec3 s) {
 const glm::mat4& Transform::local_to_world() const {
     if (!dirty_) return world_;
     const auto mend = [](const Transform& t) {
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.local_position_) * glm::mat4_cast(t.local_rotation_) *
-                                glm::scale(glm::mat4(1.0f), t.local_scale_);
+        // translate * rotate * scale, written out: the two products only copy and scale columns.
+        glm::mat4 local = glm::mat4_cast(t.local_rotation_);
+        for (int i = 0; i < 3; ++i) local[i] *= t.local_scale_[i];
+        local[3] = glm::vec4(t.local_position_, 1);
         t.world_ = t.parent_ ? t.parent_->world_ * local : local;
         t.dirty_ = false;
     };
@@ -251,7 +253,7 @@ Transform& Transform::root() {
 // ---- GameObject ----
 
 GameObject::GameObject(Engine& engine, World& world, std::string n) : name(std::move(n)), engine_(&engine), world_(&world) {
-    transform_ = static_cast<Transform*>(attach(std::make_unique<Transform>(), find_type_info(typeid(Transform)), 0));
+    transform_ = static_cast<Transform*>(attach(std::make_unique<Transform>(), find_type_info(typeid(Transform)), nullptr));
 }
 
 GameObject::~GameObject() {
@@ -324,11 +326,13 @@ private:
 void* Component::operator new(std::size_t size) { return ComponentSlabs::instance().take(size); }
 void Component::operator delete(void* p, std::size_t size) noexcept { ComponentSlabs::instance().give(p, size); }
 
-Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint16_t hooks) {
+void hook_failed(Component& c, const char* where, const std::exception& e) { c.engine().report_error(&c, where, e.what()); }
+
+Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, const HookRunner* runners) {
     Component* raw = c.get();
     raw->game_object_ = this;
     raw->type_ = type;
-    raw->hooks_ = hooks;
+    raw->runners_ = runners;
     components_.push_back(std::move(c));
     world_->component_attached(*raw);
     return raw;

@@ -2,6 +2,7 @@
 // The object model: game objects with a transform and components, behaviours with hooks.
 #include <cstdint>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,6 +21,7 @@ namespace qx {
 
 class Engine;
 class World;
+class Component;
 class GameObject;
 class Transform;
 class Collider;
@@ -27,14 +29,22 @@ class Gui;
 struct Collision;
 struct TypeInfo;
 
-// Which per-frame hooks a component type overrides; only those join the engine's hook lists.
-enum HookBits : std::uint16_t {
-    hook_update = 1 << 0,
-    hook_late_update = 1 << 1,
-    hook_fixed_update = 1 << 2,
-    hook_gui = 1 << 3,
-};
+// The per-frame hooks: update, late_update, fixed_update, on_gui, in the order of HookList.
 inline constexpr int hook_list_count = 4;
+
+// One entry of a per-frame hook list. Entries of one component type share a runner that calls
+// the hook directly on each entry of theirs that follows in a row, so the loop pays one indirect
+// call per run of a type rather than one per component, and reads only the dense list to skip
+// removed and not yet started components.
+struct HookEntry;
+using HookRunner = std::size_t (*)(std::vector<HookEntry>& list, std::size_t from, Gui* gui);
+struct HookEntry {
+    std::uintptr_t component;  // 0 once removed; low bit set while it waits for its start
+    HookRunner run;
+};
+inline constexpr std::uintptr_t hook_not_started = 1;
+// Logs a hook's failure as an error naming the object and the type.
+void hook_failed(Component& c, const char* where, const std::exception& e);
 
 class Component : public Object {
 public:
@@ -89,7 +99,7 @@ private:
     friend class World;
     GameObject* game_object_ = nullptr;
     const TypeInfo* type_ = nullptr;
-    std::uint16_t hooks_ = 0;
+    const HookRunner* runners_ = nullptr;  // one per hook list, null where the type has no such hook
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -118,15 +128,46 @@ public:
     bool is_invoking(std::string_view operation) const;
 };
 
-template <class T>
-constexpr std::uint16_t hook_mask() {
-    std::uint16_t m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::update), decltype(&Component::update)>) m |= hook_update;
-    if constexpr (!std::is_same_v<decltype(&T::late_update), decltype(&Component::late_update)>) m |= hook_late_update;
-    if constexpr (!std::is_same_v<decltype(&T::fixed_update), decltype(&Component::fixed_update)>) m |= hook_fixed_update;
-    if constexpr (!std::is_same_v<decltype(&T::on_gui), decltype(&Component::on_gui)>) m |= hook_gui;
-    return m;
+namespace detail {
+
+template <class T, int L>
+std::size_t run_hook(std::vector<HookEntry>& list, std::size_t i, Gui* gui) {
+    // The first entry is ours by construction; the rest of the run is found by comparing runners.
+    do {
+        const std::uintptr_t entry = list[i].component;  // the list may grow under a hook: read afresh
+        if (entry == 0 || (entry & hook_not_started)) continue;
+        T& c = static_cast<T&>(*reinterpret_cast<Component*>(entry));
+        try {
+            if constexpr (L == 0) c.T::update();
+            else if constexpr (L == 1) c.T::late_update();
+            else if constexpr (L == 2) c.T::fixed_update();
+            else c.T::on_gui(*gui);
+        } catch (const std::exception& e) {
+            static constexpr const char* where[] = {"update", "late_update", "fixed_update", "on_gui"};
+            hook_failed(c, where[L], e);
+        }
+    } while (++i < list.size() && list[i].run == &run_hook<T, L>);
+    return i;
 }
+
+template <class T, int L>
+constexpr HookRunner runner_if_overridden() {
+    constexpr bool overridden = [] {
+        if constexpr (L == 0) return !std::is_same_v<decltype(&T::update), decltype(&Component::update)>;
+        else if constexpr (L == 1) return !std::is_same_v<decltype(&T::late_update), decltype(&Component::late_update)>;
+        else if constexpr (L == 2) return !std::is_same_v<decltype(&T::fixed_update), decltype(&Component::fixed_update)>;
+        else return !std::is_same_v<decltype(&T::on_gui), decltype(&Component::on_gui)>;
+    }();
+    if constexpr (overridden) return &run_hook<T, L>;
+    else return nullptr;
+}
+
+// Only the hooks a type overrides join the lists.
+template <class T>
+inline constexpr HookRunner hook_runners[hook_list_count] = {
+    runner_if_overridden<T, 0>(), runner_if_overridden<T, 1>(), runner_if_overridden<T, 2>(), runner_if_overridden<T, 3>()};
+
+}  // namespace detail
 
 // Position, rotation and scale relative to the parent; y up, +z forward, +x right.
 class Transform final : public Component {
@@ -238,7 +279,7 @@ private:
     friend class Transform;
     friend class Component;
     explicit GameObject(Engine& engine, World& world, std::string name);
-    Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint16_t hooks);
+    Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, const HookRunner* runners);
 
     Engine* engine_;
     World* world_;
@@ -260,7 +301,7 @@ bool type_is_a(const TypeInfo& type, const TypeInfo& base);
 template <class T>
 T* GameObject::add_component() {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(attach(std::make_unique<T>(), find_type_info(typeid(T)), hook_mask<T>()));
+    return static_cast<T*>(attach(std::make_unique<T>(), find_type_info(typeid(T)), detail::hook_runners<T>));
 }
 
 // The component as a T, or null. Registered types compare their descriptions, which is much

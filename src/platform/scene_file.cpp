@@ -109,7 +109,6 @@ namespace {
 const std::set<std::string, std::less<>> object_keys = {"name", "tag", "layer", "active", "position", "rotation",
                                                         "scale", "children", "components", "prefab", "set"};
 
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Settings the scene keeps for its modules are small tables; none nests this deep.
 constexpr std::size_t max_setting_depth = 32;

@@ -251,10 +251,12 @@ void World::go_dead(Component& c) {
 }
 
 void World::hook_list_add(Component& c) {
+    if (!c.runners_) return;
     for (std::size_t l = 0; l < hook_list_count; ++l) {
-        if ((c.hooks_ & (1u << l)) && c.list_index_[l] < 0) {
+        if (c.runners_[l] && c.list_index_[l] < 0) {
             c.list_index_[l] = static_cast<std::int32_t>(hook_lists_[l].size());
-            hook_lists_[l].push_back(reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : not_started));
+            const std::uintptr_t entry = reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : hook_not_started);
+            hook_lists_[l].push_back({entry, c.runners_[l]});
         }
     }
 }
@@ -262,7 +264,7 @@ void World::hook_list_add(Component& c) {
 void World::hook_list_remove(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         if (c.list_index_[l] >= 0) {
-            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] = 0;
+            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])].component = 0;  // keeps its runner: runs go on through it
             c.list_index_[l] = -1;
             ++hook_holes_[l];
         }
@@ -271,16 +273,16 @@ void World::hook_list_remove(Component& c) {
 
 void World::hook_list_started(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
-        if (c.list_index_[l] >= 0) hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])] &= ~not_started;
+        if (c.list_index_[l] >= 0) hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])].component &= ~hook_not_started;
     }
 }
 
 void World::compact_hook_list(std::size_t l) {
     auto& list = hook_lists_[l];
     std::size_t out = 0;
-    for (std::uintptr_t entry : list) {
-        if (!entry) continue;
-        reinterpret_cast<Component*>(entry & ~not_started)->list_index_[l] = static_cast<std::int32_t>(out);
+    for (const HookEntry& entry : list) {
+        if (!entry.component) continue;
+        reinterpret_cast<Component*>(entry.component & ~hook_not_started)->list_index_[l] = static_cast<std::int32_t>(out);
         list[out++] = entry;
     }
     list.resize(out);
@@ -290,22 +292,10 @@ void World::compact_hook_list(std::size_t l) {
 void World::run_hooks(HookList which, Gui* gui) {
     const auto l = static_cast<std::size_t>(which);
     auto& list = hook_lists_[l];
-    // A hook may add to the list: it is read afresh each time round. A component's first hook is
-    // always start; removed ones leave a zero.
-    auto each = [&](auto&& hook) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::uintptr_t entry = list[i];
-            if (entry == 0 || (entry & not_started)) continue;
-            hook(reinterpret_cast<Component*>(entry));
-        }
-    };
-    switch (which) {
-        case HookList::update: each([&](Component* c) { guarded(*c, "update", [c] { c->update(); }); }); break;
-        case HookList::late_update: each([&](Component* c) { guarded(*c, "late_update", [c] { c->late_update(); }); }); break;
-        case HookList::fixed_update: each([&](Component* c) { guarded(*c, "fixed_update", [c] { c->fixed_update(); }); }); break;
-        case HookList::gui:
-            if (gui) each([&](Component* c) { guarded(*c, "on_gui", [c, gui] { c->on_gui(*gui); }); });
-            break;
+    // A hook may add to the list: its size is read afresh after each run. A component's first
+    // hook is always start.
+    if (which != HookList::gui || gui) {
+        for (std::size_t i = 0; i < list.size();) i = list[i].run(list, i, gui);
     }
     if (hook_holes_[l]) compact_hook_list(l);
 }

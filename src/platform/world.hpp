@@ -21,7 +21,7 @@ class Gui;
 class RemapTable;
 class Scheduler;
 
-// The per-frame hook lists, in the order of HookBits.
+// The per-frame hook lists; a component joins only those whose hook its type overrides.
 enum class HookList : std::uint8_t { update, late_update, fixed_update, gui };
 
 class World {
@@ -139,9 +139,8 @@ private:
     std::uint64_t next_creation_ = 1;
 
     // A component waiting for its start is in its lists already, to keep its place, but marked
-    // in the low bit: the loops read only the list, not the scattered components, to skip it.
-    static constexpr std::uintptr_t not_started = 1;
-    std::vector<std::uintptr_t> hook_lists_[hook_list_count];
+    // in the low bit of its entry.
+    std::vector<HookEntry> hook_lists_[hook_list_count];
     std::size_t hook_holes_[hook_list_count] = {};
     std::vector<Ref<Component>> start_queue_;
     std::vector<Ref<GameObject>> destroy_objects_;

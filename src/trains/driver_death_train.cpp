@@ -9,7 +9,7 @@ namespace qx {
 
 namespace {
 // Enemy wagons move as objects and hop on at 2 gaps; a gap without its bodies keeps its value.
-constexpr WagonChainRules chain_rules{2.0f, -1, false};
+constexpr WagonChainRules death_train_chain{2.0f, -1, false};
 }  // namespace
 
 void DriverDeathTrain::Reverse() { trainspeed = -trainspeed; }
@@ -55,7 +55,7 @@ void DriverDeathTrain::fixed_update() {
         TrailersPositive[0]->move_position(transform().position() + transform().forward() * dt * v);
     if (PosNo < 2) return;
 
-    drag_wagon_chain(chain_rules, TrailersPositive, GapsPositive, InitialGap, SpeedInversion, dt * v);
+    drag_wagon_chain(death_train_chain, TrailersPositive, GapsPositive, InitialGap, SpeedInversion, dt * v);
 }
 
 void DriverDeathTrain::describe(Schema<DriverDeathTrain>& s) {

@@ -14,8 +14,8 @@
 namespace qx::testing {
 namespace {
 
-constexpr const char* bodies[] = {"TrainComplete/Train", "TrainComplete/Wagon1", "TrainComplete/Wagon2",
-                                  "TrainComplete/Wagon3"};
+constexpr const char* train_bodies[] = {"TrainComplete/Train", "TrainComplete/Wagon1", "TrainComplete/Wagon2",
+                                        "TrainComplete/Wagon3"};
 
 class HighHills : public ::testing::Test {
 protected:
@@ -44,9 +44,9 @@ TEST_F(HighHills, TheTrainKeepsToItsLoopOverHillsAndBridgesBothWays) {
         float highest = -1e9f, lowest = 1e9f;
         for (int f = 0; f < frames; ++f) {
             engine.tick(1.0f / 60);
-            ASSERT_FALSE(driver->FinishUpBool) << "speed " << speed << ": the level ended at " << at(bodies[0]).x
-                                               << ", " << at(bodies[0]).z;
-            for (const char* path : bodies) {
+            ASSERT_FALSE(driver->FinishUpBool) << "speed " << speed << ": the level ended at " << at(train_bodies[0]).x
+                                               << ", " << at(train_bodies[0]).z;
+            for (const char* path : train_bodies) {
                 const glm::vec3 p = at(path);
                 // On the table and on the loop's track: within its rounded square, over no lower
                 // than the gorge's bridges and no higher than the south hill's top.
@@ -58,7 +58,7 @@ TEST_F(HighHills, TheTrainKeepsToItsLoopOverHillsAndBridgesBothWays) {
         }
         EXPECT_NEAR(lowest, 0.3f, 0.05f) << "speed " << speed;
         EXPECT_NEAR(highest, 5.3f, 0.1f) << "speed " << speed << ": over the south hill";
-        for (const char* path : bodies) EXPECT_FALSE(engine.find(path)->get_component<Rigidbody>()->is_kinematic) << path;
+        for (const char* path : train_bodies) EXPECT_FALSE(engine.find(path)->get_component<Rigidbody>()->is_kinematic) << path;
     }
 }
 
@@ -66,15 +66,15 @@ TEST_F(HighHills, RunningOffTheSpursOpenEndLoses) {
     // The train set on the spur beyond the switch, heading for its open end at x -48.7.
     const glm::quat west = glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0));
     float x = -40;
-    for (const char* path : bodies) {
+    for (const char* path : train_bodies) {
         engine.find(path)->get_component<Rigidbody>()->set_position_and_rotation({x, 0.3f, 114.0424f}, west);
         x += 6.0f;
     }
     driver->SpeedSlider(5);
     for (int f = 0; f < 60 * 15 && !driver->FinishUpBool; ++f) engine.tick(1.0f / 60);
-    EXPECT_TRUE(driver->FinishUpBool) << "the locomotive is at " << at(bodies[0]).x << ", " << at(bodies[0]).y;
-    EXPECT_LT(at(bodies[0]).x, -48.0f);
-    EXPECT_LT(at(bodies[0]).y, 0.0f) << "it fell";
+    EXPECT_TRUE(driver->FinishUpBool) << "the locomotive is at " << at(train_bodies[0]).x << ", " << at(train_bodies[0]).y;
+    EXPECT_LT(at(train_bodies[0]).x, -48.0f);
+    EXPECT_LT(at(train_bodies[0]).y, 0.0f) << "it fell";
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 namespace qx {
 namespace {
 
-struct Seen {
+struct SeenInLap {
     int samples = 0, on_screen = 0;
     float smallest = 1e9f;  // the shorter side of the locomotive's box on screen, in pixels
 };
 
-Seen lap(int width, int height) {
+SeenInLap lap(int width, int height) {
     testing::register_all_types();
     Engine engine;
     engine.system<Input>().inject_resize(width, height);
@@ -25,7 +25,7 @@ Seen lap(int width, int height) {
                              "script", error))
         << error;
     const Transform& loco = engine.find("TrainComplete/Train")->transform();
-    Seen seen;
+    SeenInLap seen;
     for (int f = 0; f < 60 * 40; ++f) {  // 40 s: round the loop and more
         EXPECT_TRUE(script.run_due(engine, f / 60.0, error)) << error;
         engine.tick(1.0f / 60);
@@ -53,7 +53,7 @@ Seen lap(int width, int height) {
 
 TEST(SandboxCamera, KeepsTheLocomotiveInViewAndReadableInBothOrientations) {
     for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}}) {
-        const Seen s = lap(w, h);
+        const SeenInLap s = lap(w, h);
         EXPECT_EQ(s.on_screen, s.samples) << w << "x" << h;
         EXPECT_GT(s.smallest, 40) << w << "x" << h << ": the locomotive at least 40 pixels across";
         ::testing::Test::RecordProperty("smallest_locomotive_px_" + std::to_string(w) + "x" + std::to_string(h),

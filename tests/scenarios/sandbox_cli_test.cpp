@@ -12,6 +12,7 @@
 #include "platform/prefs.hpp"
 #include "temp_assets.hpp"
 
+namespace sandbox_cli {
 namespace {
 
 int sim(const std::string& args, const std::string& prefs = ":memory:") {
@@ -90,3 +91,4 @@ TEST(SandboxThroughSim, AFullStarRowPlaysTheFinaleAndReturnsToTheMenuTenSecondsL
 }
 
 }  // namespace
+}  // namespace sandbox_cli

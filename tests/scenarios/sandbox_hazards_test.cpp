@@ -11,9 +11,7 @@
 namespace qx {
 namespace {
 
-using testing::SandboxScenario;
-
-class SandboxHazards : public SandboxScenario {
+class SandboxHazards : public testing::SandboxScenario {
 protected:
     SandboxHazards() { without_pickups(); }
     bool shown(std::string_view path) { return engine.find(path)->active_self(); }

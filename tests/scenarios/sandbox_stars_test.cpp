@@ -19,6 +19,7 @@
 #include "test_world.hpp"
 #include "trains/driver.hpp"
 
+namespace sandbox_stars {
 namespace {
 
 // Start, full speed ahead, and a double tap of the switch button while the train is on the far
@@ -135,3 +136,4 @@ TEST(SandboxStars, TheBalanceSurvivesAHardKillRightAfterAPickup) {
 }
 
 }  // namespace
+}  // namespace sandbox_stars

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/math.hpp"
+
 namespace qx::phys {
 
 namespace {
@@ -20,8 +22,6 @@ constexpr float joint_gap = 0.1f;
 constexpr float joint_alignment = 0.866f;
 // Distances of two points on one rail closer than this count as equal.
 constexpr float eps = 1e-6f;
-
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The grid is of columns over the ground plane: rails run across it, seldom above each other.
 // (Multiplying by a quarter divides by 4 exactly.)
@@ -37,7 +37,7 @@ float box_gap(glm::vec3 a, glm::vec3 ab, glm::vec3 c, glm::vec3 cd) {
     return glm::length(glm::max(gap, glm::vec3(0.0f)));
 }
 
-[[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("rails: " + message); }
+[[noreturn]] void rails_fail(const std::string& message) { throw std::invalid_argument("rails: " + message); }
 
 // Heading about world up, then pitch about the body's right axis; roll would come last.
 // Built from the axes it leaves the body with: right level, up square to both.
@@ -52,13 +52,13 @@ glm::quat heading_and_pitch(glm::vec3 forward) {
 
 RailId RailNetwork::add(std::vector<glm::vec3> points, const glm::mat4& transform, bool active) {
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (!finite(points[i])) fail("point " + std::to_string(i) + " is not a finite number");
+        if (!finite(points[i])) rails_fail("point " + std::to_string(i) + " is not a finite number");
     // Repeated points make zero-length segments with no tangent.
     points.erase(std::unique(points.begin(), points.end(),
                              [](glm::vec3 a, glm::vec3 b) { return glm::distance(a, b) < same_point; }),
                  points.end());
     if (points.size() < 2)
-        fail("a rail needs at least 2 distinct points, got " + std::to_string(points.size()));
+        rails_fail("a rail needs at least 2 distinct points, got " + std::to_string(points.size()));
     Rail rail;
     rail.closed = points.size() > 2 && glm::distance(points.front(), points.back()) < same_point;
     rail.local = std::move(points);
@@ -84,8 +84,8 @@ void RailNetwork::remove(RailId id) {
 
 RailNetwork::Rail& RailNetwork::get(RailId id, const char* what) {
     Rail* rail = rails_.find(id);
-    if (!rail) fail(std::string(what) + ": rail " + std::to_string(id.index) + "." +
-                    std::to_string(id.generation) + " does not exist");
+    if (!rail) rails_fail(std::string(what) + ": rail " + std::to_string(id.index) + "." +
+                          std::to_string(id.generation) + " does not exist");
     return *rail;
 }
 
@@ -113,16 +113,16 @@ void RailNetwork::check_placement(const Rail& rail, const glm::mat4& transform) 
     glm::vec3 previous{0.0f};
     for (std::size_t i = 0; i < rail.local.size(); ++i) {
         glm::vec3 w = glm::vec3(transform * glm::vec4(rail.local[i], 1.0f));
-        if (!finite(w)) fail("the transform places a point at a non-finite position");
+        if (!finite(w)) rails_fail("the transform places a point at a non-finite position");
         if (glm::any(glm::greaterThan(glm::abs(w), glm::vec3(rail_world_limit))))
-            fail("point " + std::to_string(i) + " lies more than " + std::to_string(int(rail_world_limit)) +
-                 " m from the origin");
+            rails_fail("point " + std::to_string(i) + " lies more than " + std::to_string(int(rail_world_limit)) +
+                       " m from the origin");
         if (i > 0) length += glm::distance(previous, w);
         previous = w;
     }
     if (length > rail_world_limit)
-        fail("a rail is at most " + std::to_string(int(rail_world_limit)) + " m long, this one " +
-             std::to_string(std::llround(length)) + " m");
+        rails_fail("a rail is at most " + std::to_string(int(rail_world_limit)) + " m long, this one " +
+                   std::to_string(std::llround(length)) + " m");
 }
 
 void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transform) {
@@ -130,7 +130,7 @@ void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transf
     glm::vec3 previous{0.0f};
     for (std::size_t i = 0; i < rail.local.size(); ++i) {
         glm::vec3 w = glm::vec3(transform * glm::vec4(rail.local[i], 1.0f));
-        if (!finite(w)) fail("the transform places a point at a non-finite position");
+        if (!finite(w)) rails_fail("the transform places a point at a non-finite position");
         if (i > 0) {
             glm::vec3 ab = w - previous;
             glm::vec3 tangent = glm::normalize(ab);

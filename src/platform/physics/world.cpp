@@ -14,6 +14,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/math.hpp"
+
 namespace qx::phys {
 
 namespace {
@@ -38,7 +40,8 @@ std::string describe(Handle<Tag> id) {
 
 [[noreturn]] void fail(const std::string& message) { throw std::invalid_argument("physics: " + message); }
 
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// The engine's checks of vectors stay in reach beside this one for matrices.
+using qx::finite;
 // Read off the matrix itself, without working out its rotation: the bases Bullet keeps are
 // rotations, whose quaternions are finite exactly when they are.
 bool finite(const btMatrix3x3& m) {

@@ -10,7 +10,10 @@ template <class T>
 T* as_registered(Component* c) {
     static const TypeInfo* info = find_type_info(typeid(T));
     if (!info) return dynamic_cast<T*>(c);
-    return c->type_info() && c->type_info()->is_a(*info) ? static_cast<T*>(c) : nullptr;
+    const TypeInfo* type = c->type_info();
+    if (type == info) return static_cast<T*>(c);
+    if constexpr (std::is_final_v<T>) return nullptr;  // no registered type derives from it
+    else return type && type->is_a(*info) ? static_cast<T*>(c) : nullptr;
 }
 
 // The first component of type T (or a registered subclass) on go.

@@ -60,9 +60,11 @@ glm::vec2 RectTransform::size() const {
 
 glm::vec2 RectTransform::reference_point() const {
     RectTransform* p = parent_rect();
-    if (!p) return {0, 0};
-    glm::vec2 parent_size = p->size();
-    glm::vec2 parent_min = -p->pivot * parent_size;
+    return p ? reference_in(*p, p->size()) : glm::vec2(0);
+}
+
+glm::vec2 RectTransform::reference_in(const RectTransform& p, glm::vec2 parent_size) const {
+    glm::vec2 parent_min = -p.pivot * parent_size;
     glm::vec2 low = parent_min + anchor_min * parent_size;
     glm::vec2 high = parent_min + anchor_max * parent_size;
     return low + (high - low) * pivot;
@@ -102,10 +104,24 @@ void RectTransform::apply_layout() {
         laid_out_ = true;
         return;
     }
+    place(reference_point());
+}
+
+glm::vec2 RectTransform::apply_layout_below(const RectTransform& parent, glm::vec2 parent_size) {
+    if (own_canvas() || parent_rect() != &parent) {  // a canvas may size itself: the long way
+        apply_layout();
+        return size();
+    }
+    place(reference_in(parent, parent_size));
+    return parent_size * (anchor_max - anchor_min) + size_delta;
+}
+
+void RectTransform::place(glm::vec2 reference) {
+    Transform& t = transform();
     glm::vec2 local(t.local_position());
-    if (!laid_out_ && std::isnan(anchored_.x)) anchored_ = local - reference_point();  // placed by its Transform
-    else if (laid_out_ && local != written_) anchored_ = local - reference_;          // moved through its Transform
-    reference_ = reference_point();
+    if (!laid_out_ && std::isnan(anchored_.x)) anchored_ = local - reference;  // placed by its Transform
+    else if (laid_out_ && local != written_) anchored_ = local - reference_;  // moved through its Transform
+    reference_ = reference;
     glm::vec2 want = reference_ + anchored_;
     if (want != local) t.set_local_position({want, t.local_position().z});
     written_ = want;

@@ -49,6 +49,10 @@ public:
 
     // Brings the Transform in line with the anchors and the parent's current size.
     void apply_layout();
+    // The same, for an element whose parent element has just been laid out at parent_size, so
+    // that a tree laid out from the top down does not walk up to its canvas at every element.
+    // Returns the element's own size.
+    glm::vec2 apply_layout_below(const RectTransform& parent, glm::vec2 parent_size);
 
     // The RectTransform of the parent object, if it has one.
     RectTransform* parent_rect() const { return links().parent_rect; }
@@ -72,6 +76,8 @@ private:
     };
     const Links& links() const;
     glm::vec2 reference_point() const;  // where the anchored position counts from, parent units
+    glm::vec2 reference_in(const RectTransform& parent, glm::vec2 parent_size) const;
+    void place(glm::vec2 reference);  // the layout of an element that no canvas sizes
     Canvas* driving_canvas() const;     // the root overlay canvas on this object that sizes it
 
     mutable Links links_;

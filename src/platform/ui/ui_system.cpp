@@ -109,16 +109,23 @@ const std::vector<Canvas*>& UiSystem::root_canvases() {
 }
 
 void UiSystem::layout() {
-    std::vector<GameObject*>& stack = layout_stack_;
+    std::vector<LayoutStep>& stack = layout_stack_;
     for (Canvas* c : root_canvases()) {
-        stack.push_back(&c->game_object());
+        stack.push_back({&c->game_object(), nullptr, {}});
         while (!stack.empty()) {
-            GameObject* go = stack.back();
+            const LayoutStep step = stack.back();
             stack.pop_back();
-            if (!go->active_in_hierarchy()) continue;
-            ensure_rect_transform(*go).apply_layout();
-            const auto& kids = go->transform().children();
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+            if (!step.object->active_in_hierarchy()) continue;
+            RectTransform& rt = ensure_rect_transform(*step.object);
+            glm::vec2 size;
+            if (step.parent) {
+                size = rt.apply_layout_below(*step.parent, step.parent_size);
+            } else {
+                rt.apply_layout();
+                size = rt.size();
+            }
+            const auto& kids = step.object->transform().children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({&(*it)->game_object(), &rt, size});
         }
     }
 }

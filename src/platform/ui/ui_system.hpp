@@ -23,6 +23,7 @@ class Graphic;
 class Input;
 class InputField;
 class PointerHandler;
+class RectTransform;
 struct Touch;
 
 class UiSystem final : public EngineSystem {
@@ -81,7 +82,12 @@ private:
     std::vector<Canvas*> roots_;  // root_canvases' answer and working lists
     std::vector<int> keys_;
     std::vector<OrderedCanvas> ordered_;
-    std::vector<GameObject*> layout_stack_;
+    struct LayoutStep {
+        GameObject* object;
+        RectTransform* parent;  // laid out already, at parent_size; null for a root canvas
+        glm::vec2 parent_size;
+    };
+    std::vector<LayoutStep> layout_stack_;
 
     friend bool ui_click(Engine& engine, std::string_view path, std::string& error);
     std::int64_t next_scripted_finger_ = std::int64_t(1) << 40;

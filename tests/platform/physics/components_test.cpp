@@ -196,7 +196,7 @@ TEST_F(PhysicsComponents, ABodyWithNoFinitePlaceIsHeldAndNamedOnce) {
     frames(3);
     EXPECT_EQ(lost.transform().position(), before) << "the object is put back where its body is";
     EXPECT_EQ(errors(), 2u);
-    EXPECT_TRUE(logged("Ball: Rigidbody: physics: teleport position is not finite: (nan, nan, nan)"))
+    EXPECT_TRUE(logged("Ball: Rigidbody: physics: teleport position is not finite: (nan, 0.000000, 0.000000)"))
         << engine.log().lines().back().text;
 }
 

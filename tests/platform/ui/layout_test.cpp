@@ -88,6 +88,36 @@ TEST_F(Layout, MovingTheTransformMovesTheAnchoredPosition) {
     EXPECT_NEAR(panel.transform().local_position().x, -size.x / 2 + 30, 1e-3);
 }
 
+// A button in the top-right corner of a column that takes the left quarter of a stretched
+// panel: resizing the panel moves the button within the same frame, also through a canvas
+// nested in the column.
+TEST_F(Layout, DeepElementsFollowTheirParentsSizeInTheSameFrame) {
+    for (bool nested_canvas : {false, true}) {
+        SCOPED_TRACE(nested_canvas ? "column with its own canvas" : "plain column");
+        GameObject& root = canvas(nested_canvas ? "WithNested" : "Plain");
+        root.get_component<Canvas>()->match_width_or_height = 0;
+        RectTransform& panel = element(root, "Panel", {0, 0}, {-200, -100});
+        panel.anchor_min = {0, 0};
+        panel.anchor_max = {1, 1};
+        RectTransform& column = element(panel.game_object(), "Column", {0, 0}, {0, 0});
+        column.anchor_min = {0, 0};
+        column.anchor_max = {0.25f, 1};
+        column.pivot = {0, 0};
+        if (nested_canvas) column.game_object().add_component<Canvas>();
+        RectTransform& corner = element(column.game_object(), "Corner", {-10, -10}, {100, 50}, {1, 1});
+        corner.pivot = {1, 1};
+
+        frames(1);
+        // Panel x 100..1820, y 50..1030 (y up); column x 100..530.
+        expect_rect(corner.screen_rect(), {420, 60, 100, 50});
+        panel.size_delta = {-400, -300};  // panel x 200..1720, y 150..930; column x 200..580
+        frames(1);
+        expect_rect(corner.screen_rect(), {470, 160, 100, 50});
+        engine.destroy(root);
+        frames(1);
+    }
+}
+
 TEST_F(Layout, OverlayCanvasLiesInPixelsWhateverItsParent) {
     GameObject& rig = object("Rig");
     rig.transform().set_position({5, 6, 7});
