@@ -24,6 +24,9 @@ constexpr float spin_degrees_per_second = 100;
 constexpr float taken_spin_degrees_per_second = 500;
 constexpr float particles_rise_per_frame = 0.2f;
 constexpr float too_close = 0.9f;  // of the train's gap, as the train itself judges it
+// Of the gap: well short of the 2.5 gaps at which the chain makes a follower hop onto the body
+// in front, where it would stay stacked for good.
+constexpr float too_far = 2;
 
 // The last body of the chain as it stands: a wagon shot away this step may still be listed
 // empty, or already be off the list while the driver's PosNo still counts it.
@@ -147,19 +150,24 @@ Routine StarContact::Regroup() {
     // on or ahead of the end of the train never parts from the body in front, and two bodies on
     // one place throw each other off the rails, so it waits hidden on the end's place, going
     // with the end while the train runs backwards, until the train has run on most of a gap.
+    // A train that sped up meanwhile has left the place far behind, so far that the wagon would
+    // hop onto the end: it waits on the end's place too.
     auto behind_end = [&] {
         const Rigidbody& end = chain_end(train);
         return glm::dot(end.position() - joining->transform().position(), forward(end.rotation()));
+    };
+    auto far_behind = [&] {
+        return glm::distance(chain_end(train).position(), joining->transform().position()) > too_far * train.InitialGap;
     };
     auto onto_end = [&] {
         const Rigidbody& end = chain_end(train);
         joining->transform().set_position_and_rotation(end.position(), end.rotation());
     };
-    if (behind_end() < too_close * train.InitialGap) {
+    if (behind_end() < too_close * train.InitialGap || far_behind()) {
         onto_end();
-        while (train.trainspeed < 0 || behind_end() < too_close * train.InitialGap) {
+        while (train.trainspeed < 0 || behind_end() < too_close * train.InitialGap || far_behind()) {
             co_await next_frame();
-            if (train.trainspeed < 0) onto_end();
+            if (train.trainspeed < 0 || far_behind()) onto_end();
         }
     }
     train.TrailersPositive.emplace_back(joining->get_component<Rigidbody>());

@@ -3,6 +3,9 @@
 #include "level/star_contact.hpp"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "combat/combat_world.hpp"
 #include "combat/force_field.hpp"
@@ -70,6 +73,18 @@ protected:
         EXPECT_LT(behind, 1.1f * d.InitialGap);
     }
     GameObject& wagon_body() const { return *train.wagons[0]; }
+    // Every body of the chain stands about a gap behind the one in front, none on or ahead of it.
+    void expect_every_body_a_gap_behind_the_one_in_front(std::size_t bodies) {
+        const Driver& d = *train.train;
+        ASSERT_EQ(d.TrailersPositive.size(), bodies);
+        for (std::size_t i = 1; i < d.TrailersPositive.size(); ++i) {
+            const Rigidbody& front = *d.TrailersPositive[i - 1];
+            const Rigidbody& follower = *d.TrailersPositive[i];
+            const float behind = glm::dot(front.position() - follower.position(), forward(front.rotation()));
+            EXPECT_GT(behind, 0.9f * d.InitialGap) << "body " << i << " behind the one in front, not on or ahead of it";
+            EXPECT_LT(behind, 1.5f * d.InitialGap) << "body " << i;
+        }
+    }
 
     instantiation1* spawner = nullptr;
     Rigidbody* new_wagon = nullptr;
@@ -182,15 +197,46 @@ TEST_P(PickupsTogether, JoinTheirWagonsInOrderAGapApart) {
         frames(GetParam().frames_apart);
     }
     seconds(8);
-    const Driver& d = *train.train;
-    ASSERT_EQ(d.TrailersPositive.size(), 2u + pickups.size());
-    for (std::size_t i = 1; i < d.TrailersPositive.size(); ++i) {
-        const Rigidbody& front = *d.TrailersPositive[i - 1];
-        const Rigidbody& follower = *d.TrailersPositive[i];
-        const float behind = glm::dot(front.position() - follower.position(), forward(front.rotation()));
-        EXPECT_GT(behind, 0.9f * d.InitialGap) << "body " << i << " behind the one in front, not on or ahead of it";
-    }
+    expect_every_body_a_gap_behind_the_one_in_front(2u + pickups.size());
 }
+
+// Pickups taken a few frames apart at one speed, then the train runs on at others: each new
+// wagon still joins a gap behind the one before, however far the train ran while it waited.
+struct SpeedScript {
+    const char* name;
+    float taken_at;
+    std::vector<std::pair<float, float>> then;  // speed, seconds
+    friend void PrintTo(const SpeedScript& s, std::ostream* os) { *os << s.name; }
+};
+
+class PickupsWhileTheSpeedChanges : public Pickup, public ::testing::WithParamInterface<SpeedScript> {};
+
+TEST_P(PickupsWhileTheSpeedChanges, JoinTheirWagonsAGapApart) {
+    std::vector<StarContact*> pickups{pickup};
+    for (int i = 1; i < 4; ++i) pickups.push_back(&make_pickup());
+    train.train->trainspeed = GetParam().taken_at;
+    frames(2);
+    for (StarContact* p : pickups) {
+        take(*p, *train.loco);
+        frames(15);
+    }
+    for (const auto& [speed, time] : GetParam().then) {
+        train.train->trainspeed = speed;
+        seconds(time);
+    }
+    train.train->trainspeed = 5;
+    seconds(12);
+    expect_every_body_a_gap_behind_the_one_in_front(2u + pickups.size());
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickup, PickupsWhileTheSpeedChanges,
+                         ::testing::Values(SpeedScript{"SlowThenFast", 2, {{10, 4}}},
+                                           SpeedScript{"FastThenStanding", 10, {{0, 3}}},
+                                           SpeedScript{"ForwardsThenBackwards", 5, {{-5, 3}}},
+                                           SpeedScript{"BackwardsThenFast", -3, {{10, 3}}},
+                                           SpeedScript{"SlowStandingBackwards", 1, {{0, 2}, {-8, 2}, {10, 2}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Pickup, AWagonWhoseTrainStoppedWaitsAndJoinsOnceTheTrainRunsOn) {
     frames(2);
