@@ -159,13 +159,14 @@ Routine StarContact::Regroup() {
     auto far_behind = [&] {
         return glm::distance(chain_end(train).position(), joining->transform().position()) > too_far * train.InitialGap;
     };
+    auto out_of_place = [&] { return behind_end() < too_close * train.InitialGap || far_behind(); };
     auto onto_end = [&] {
         const Rigidbody& end = chain_end(train);
         joining->transform().set_position_and_rotation(end.position(), end.rotation());
     };
-    if (behind_end() < too_close * train.InitialGap || far_behind()) {
+    if (out_of_place()) {
         onto_end();
-        while (train.trainspeed < 0 || behind_end() < too_close * train.InitialGap || far_behind()) {
+        while (train.trainspeed < 0 || out_of_place()) {
             co_await next_frame();
             if (train.trainspeed < 0 || far_behind()) onto_end();
         }
