@@ -283,6 +283,29 @@ def guard3(level, pose, switch_path, name):
                "set": {":SkullDeath.ParentSwitch": {"ref": switch_path}, ":SkullDeath.threewayswitch": True}})
 
 
+def spur_switch3(lv, t, name, left, right, stops=None, box=None, guard=None):
+    """A three-way switch with a spur leaving on either side (left, right: a spur length with a
+    buffer stop at its end, -length for an open end, or None), its trigger box over the spurs
+    (box: (center, size), else sized by the longest spur) and the skull guard on its main line.
+    stops names the two buffer stops; guard the guard. Returns the turtle of the main line."""
+    a, straight, b = t.switch3(name)
+    stops = stops or (name + "StopLeft", name + "StopRight")
+    for arm, spur, turn, stop in ((a, left, 35, stops[0]), (b, right, -35, stops[1])):
+        if spur is None:
+            continue
+        arm.arc(25, turn)
+        if spur > 0:
+            siding(arm, spur, stop)
+        else:
+            arm.straight(-spur)
+    if box is None:
+        longest = max(abs(left or 0), abs(right or 0))
+        box = ([0, 1, (29 + longest) / 2], [26, 3, 29 + longest + 2])
+    switch_box(lv.layout.piece(name), *box)
+    guard3(lv, straight.pose.moved(6).reversed(), f"Tracks/{name}", guard or name + "Guard")
+    return straight
+
+
 def house(name, x, z, heading, wall, roof):
     return {"name": name, "position": [x, 0, z], "rotation": [0, heading, 0], "children": [
         box("Walls", [0, 1.6, 0], [6, 3.2, 5], wall),
@@ -308,19 +331,7 @@ def loop(lv, x0, z0, w, h, r, switches=None, prefix="Track"):
         for offset, kind, name, left, right in sorted(switches.get(side, [])):
             t.straight(offset - done)
             if kind == "switch3":
-                a, straight, b = t.switch3(name)
-                for arm, spur, turn in ((a, left, 35), (b, right, -35)):
-                    if spur is None:
-                        continue
-                    arm.arc(25, turn)
-                    if spur > 0:
-                        siding(arm, spur, name + ("StopLeft" if turn > 0 else "StopRight"))
-                    else:
-                        arm.straight(-spur)
-                longest = max(abs(left or 0), abs(right or 0))
-                switch_box(lv.layout.piece(name), [0, 1, (29 + longest) / 2], [26, 3, 29 + longest + 2])
-                guard3(lv, straight.pose.moved(6).reversed(), f"Tracks/{name}", name + "Guard")
-                t = straight
+                t = spur_switch3(lv, t, name, left, right)
                 done = offset + 10
             else:
                 main, branch = t.switch2(name, mirror=right is not None)
@@ -831,13 +842,8 @@ def scene4():
 
     def east(t, length):
         t.straight(90)
-        left, straight, right = t.switch3("SpurSwitch")
-        left.arc(25, 35)
-        siding(left, 26, "SpurStopLeft")
-        right.arc(25, -35)
-        siding(right, 26, "SpurStopRight")
-        switch_box(lv.layout.piece("SpurSwitch"), [0, 1, 22], [34, 3, 46])
-        guard3(lv, straight.pose.moved(6).reversed(), "Tracks/SpurSwitch", "SpurGuard")
+        straight = spur_switch3(lv, t, "SpurSwitch", 26, 26, stops=("SpurStopLeft", "SpurStopRight"),
+                                box=([0, 1, 22], [34, 3, 46]), guard="SpurGuard")
         return straight.straight(length - 100)
 
     dented_loop(lv, -100, -105, 195, 210, 25, dents=((2, -35, 110),), dent_r=15, sides={1: east})
@@ -1023,14 +1029,8 @@ def scene12():
     east_side = 2 * half + 10
     t = lv.layout.turtle(gather.reversed())
     t.straight(5).arc(35, 90).straight(50).arc(35, 90).straight(25)
-    left, straight, right = t.switch3("EastSwitch")
-    left.arc(25, 35)
-    siding(left, 22, "EastStopOuter")
-    right.arc(25, -35)
-    siding(right, 22, "EastStopInner")
-    switch_box(lv.layout.piece("EastSwitch"), [0, 1, 25], [26, 3, 52])
-    guard3(lv, straight.pose.moved(6).reversed(), "Tracks/EastSwitch", "EastSwitchGuard")
-    t = straight
+    t = spur_switch3(lv, t, "EastSwitch", 22, 22, stops=("EastStopOuter", "EastStopInner"),
+                     box=([0, 1, 25], [26, 3, 52]), guard="EastSwitchGuard")
     t.straight(east_side - 25 - 10 - 10 - 30)
     main, branch = t.switch2("SouthSiding")
     branch.arc(30, 30)
@@ -1192,12 +1192,7 @@ def scene19():
 
     def south(t, length):
         t.straight(15)
-        left, t, right = t.switch3("FinalSouth")
-        left.arc(25, 35)
-        siding(left, 24, "FinalSouthStopLeft")
-        right.arc(25, -35).straight(30)
-        switch_box(lv.layout.piece("FinalSouth"), [0, 1, 29.5], [26, 3, 61])
-        guard3(lv, t.pose.moved(6).reversed(), "Tracks/FinalSouth", "FinalSouthGuard")
+        t = spur_switch3(lv, t, "FinalSouth", 24, -30)
         t.straight(100)
         return hairpin(t, 15, 170, 15).straight(5)
 
