@@ -306,12 +306,22 @@ bool RailNetwork::joined(const Rail& a, const Rail& b) {
 
 const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::vector<Candidate>& best,
                                                   RailId keep_to) const {
-    std::erase_if(best, [&](const Candidate& c) {
+    auto past_end = [&](const Candidate& c) {
         const Rail& rail = *rails_.at_index(c.rail);
         std::uint32_t last = std::uint32_t(rail.segments.size() - 1);
-        bool past_end = !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
-        return past_end || c.distance > capture_distance;
-    });
+        return !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
+    };
+    // Where two pieces join at a bend, a point on the outside of the bend lies past the ends of
+    // both: it is at the joint, on its line still, and no rail across the joint may take it.
+    for (Candidate& c : best) {
+        if (!past_end(c)) continue;
+        const bool at_joint = std::any_of(best.begin(), best.end(), [&](const Candidate& o) {
+            return o.rail != c.rail && o.distance <= capture_distance && glm::distance(o.point, c.point) < joint_gap &&
+                   joined(*rails_.at_index(c.rail), *rails_.at_index(o.rail));
+        });
+        if (at_joint) c.param = std::clamp(c.param, 0.0f, 1.0f);
+    }
+    std::erase_if(best, [&](const Candidate& c) { return past_end(c) || c.distance > capture_distance; });
     if (const Rail* own = keep_to ? rails_.find(keep_to) : nullptr) {
         auto off_line = [&](const Candidate& c) {
             return c.rail != keep_to.index && !joined(*own, *rails_.at_index(c.rail));
