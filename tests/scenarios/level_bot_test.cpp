@@ -24,6 +24,7 @@
 #include "temp_assets.hpp"
 #include "test_world.hpp"
 #include "trains/animated_switch_3way.hpp"
+#include "trains/driver.hpp"
 
 namespace qx {
 namespace {
@@ -369,6 +370,40 @@ TEST(LevelBot, TapsRoundAThreeWaySwitchAGuardSetStraight) {
     play(30 * 60, taken);
     EXPECT_TRUE(taken()) << "the pickup in the spur is still there at " << engine.time().time() << " s";
     EXPECT_TRUE(bot.problems().empty()) << bot.problems().front();
+}
+
+// The robot's trip switches the driver off and on again; the wagons must still be kept upright
+// afterwards, as before it (they used to roll on their rails from then on and tip off a curve).
+TEST(LevelBot, TheTrainsWagonsStayUprightAfterARobotTrip) {
+    testing::register_all_types();
+    EngineOptions eo;
+    eo.prefs_path = ":memory:";
+    eo.seed = 1;
+    Engine engine(eo);
+    engine.prefs().set_int(keys::difficultyLevelQuorlex, 2);
+    ASSERT_TRUE(engine.load_scene_now("Scene17"));
+    std::ostringstream trace;
+    LevelBot bot(engine, &trace);
+    Driver* driver = nullptr;
+    bool tripped = false, back = false;
+    float worst_roll = 0;
+    for (int f = 0; f < 30 * 150 && !(driver && driver->FinishUpBool); ++f) {
+        bot.step();
+        engine.tick(1.0f / 30);
+        if (!driver) {
+            GameObject* loco = engine.find_with_tag(tags::GoodTrain);
+            driver = loco ? loco->get_component<Driver>() : nullptr;
+        }
+        tripped |= trace.str().find("out as the robot") != std::string::npos;
+        back |= tripped && driver && driver->is_active_and_enabled() && driver->trainspeed != 0;
+        if (!back) continue;
+        for (const Ref<Rigidbody>& body : driver->TrailersPositive) {
+            if (body) worst_roll = std::max(worst_roll, std::fabs(std::remainder(body->transform().euler_angles().z, 360.0f)));
+        }
+    }
+    ASSERT_TRUE(back) << "no robot trip and back within 150 s";
+    EXPECT_LT(worst_roll, 2) << "a body of the train rolled by " << worst_roll << " degrees";
+    EXPECT_FALSE(driver->FinishUpBool) << "the level ended within 150 s";
 }
 
 }  // namespace
