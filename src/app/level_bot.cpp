@@ -590,8 +590,6 @@ bool LevelBot::robot(double now) {
         near |= glm::length(flat(g->transform().position() - s.driver->transform().position())) < 75;
     }
     if (!near) return false;
-    // A long train braking for the robot on a curve has tipped its wagons over: short ones only.
-    if (s.driver->TrailersPositive.size() > 6) return false;
     // Only where no vehicle is about: the train stands while the robot is out.
     for (const Mover& m : s.vehicles) {
         if (glm::length(flat(m.position - s.driver->transform().position())) < 40) return false;
