@@ -312,15 +312,18 @@ const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::v
         return !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
     };
     // Where two pieces join at a bend, a point on the outside of the bend lies past the ends of
-    // both: it is at the joint, on its line still, and no rail across the joint may take it.
+    // both: it is at the joint, on its line still, and no rail across the joint may take it. The
+    // nearer of the two ends stands for the joint.
+    Candidate* joint = nullptr;
     for (Candidate& c : best) {
-        if (!past_end(c)) continue;
-        const bool at_joint = std::any_of(best.begin(), best.end(), [&](const Candidate& o) {
-            return o.rail != c.rail && o.distance <= capture_distance && glm::distance(o.point, c.point) < joint_gap &&
-                   joined(*rails_.at_index(c.rail), *rails_.at_index(o.rail));
+        if (!past_end(c) || c.distance > capture_distance || (joint && joint->distance <= c.distance)) continue;
+        const bool wedge = std::any_of(best.begin(), best.end(), [&](const Candidate& o) {
+            return o.rail != c.rail && past_end(o) && o.distance <= capture_distance &&
+                   glm::distance(o.point, c.point) < joint_gap && joined(*rails_.at_index(c.rail), *rails_.at_index(o.rail));
         });
-        if (at_joint) c.param = std::clamp(c.param, 0.0f, 1.0f);
+        if (wedge) joint = &c;
     }
+    if (joint) joint->param = std::clamp(joint->param, 0.0f, 1.0f);
     std::erase_if(best, [&](const Candidate& c) { return past_end(c) || c.distance > capture_distance; });
     if (const Rail* own = keep_to ? rails_.find(keep_to) : nullptr) {
         auto off_line = [&](const Candidate& c) {

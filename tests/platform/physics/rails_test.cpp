@@ -122,7 +122,7 @@ TEST(RailNetwork, AGivenRailAndThoseRunningOnFromItWinOverACrossingLine) {
         {"past the joint onto the next piece", {0, 0, 5.5f}, x_axis, 0, 1},
         {"set down away from its line", {5, 0, 0.2f}, z_axis, 0, 2},
         {"shoved to the outside of a bent joint on a crossing", {100.01f, 0, -0.3f}, x_axis, 4, 4},
-        {"turned along the piece after that joint", {100.01f, 0, -0.3f}, glm::normalize(glm::vec3(10, 0, 1)), 5, 5},
+        {"a step past that joint, on the next piece", {100.05f, 0, 0.005f}, x_axis, 4, 5},
         {"past the open end of its line on a crossing", {89.95f, 0, -0.1f}, x_axis, 4, 7},
     };
     for (const KeepCase& c : cases) {
