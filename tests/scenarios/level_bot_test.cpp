@@ -372,6 +372,43 @@ TEST(LevelBot, TapsRoundAThreeWaySwitchAGuardSetStraight) {
     EXPECT_TRUE(bot.problems().empty()) << bot.problems().front();
 }
 
+// A pickup 4 m before an open end lies inside the distance the bot keeps from one at full speed:
+// it creeps up to it instead of turning there and coming back for ever.
+TEST(LevelBot, CreepsUpToAPickupJustBeforeAnOpenEnd) {
+    testing::register_all_types();
+    EngineOptions eo;
+    eo.prefs_path = ":memory:";
+    Engine engine(eo);
+    engine.prefs().set_int(keys::difficultyLevelQuorlex, 0);
+    ASSERT_TRUE(engine.load_scene_now("Scene18"));
+    LevelBot bot(engine);
+    Driver* driver = nullptr;
+    auto play = [&](int frames, const std::function<bool()>& done) {
+        for (int f = 0; f < frames && !done() && !(driver && driver->FinishUpBool); ++f) {
+            bot.step();
+            engine.tick(1.0f / 30);
+            if (GameObject* loco = driver ? nullptr : engine.find_with_tag(tags::GoodTrain)) driver = loco->get_component<Driver>();
+        }
+    };
+    StarContact* pickup = nullptr;
+    play(90, [&] {
+        for (StarContact* c : engine.find_objects_of_type<StarContact>()) {
+            if (c->game_object().active_in_hierarchy()) pickup = c;
+        }
+        return pickup != nullptr;
+    });
+    ASSERT_NE(pickup, nullptr);
+    // The open spur of the north switch runs 30 m west from its start.
+    const Transform& spur = engine.find("Tracks/Track20")->transform();
+    pickup->transform().set_position(spur.position() + spur.forward() * 26.0f);
+    Ref<GameObject> taken_from(&pickup->game_object());
+    auto taken = [&] { return !taken_from || taken_from->get_component<StarContact>()->Lift; };
+    play(30 * 240, taken);
+    EXPECT_TRUE(taken()) << "the pickup before the open end is still there at " << engine.time().time() << " s";
+    ASSERT_NE(driver, nullptr);
+    EXPECT_FALSE(driver->FinishUpBool) << "the level ended";
+}
+
 // The robot's trip switches the driver off and on again; the wagons must still be kept upright
 // afterwards, as before it (they used to roll on their rails from then on and tip off a curve).
 TEST(LevelBot, TheTrainsWagonsStayUprightAfterARobotTrip) {
