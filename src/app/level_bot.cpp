@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/game_types.hpp"
+#include "combat/aim_gun.hpp"
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
 #include "platform/camera.hpp"
@@ -598,6 +599,12 @@ bool LevelBot::robot(double now) {
         near |= glm::length(flat(g->transform().position() - s.driver->transform().position())) < 75;
     }
     if (!near) return false;
+    // The train stands while the robot is out: not where an enemy gun reaches it.
+    for (GameObject* g : engine_.find_all_with_tag(tags::AimGunBad)) {
+        const AimGun* gun = g->get_component<AimGun>();
+        const glm::vec3 apart = g->transform().position() - s.driver->transform().position();
+        if (gun && gun->is_active_and_enabled() && glm::dot(apart, apart) < gun->closestDistance) return false;
+    }
     // Only where no vehicle is about: the train stands while the robot is out.
     for (const Mover& m : s.vehicles) {
         if (glm::length(flat(m.position - s.driver->transform().position())) < 40) return false;

@@ -254,6 +254,39 @@ TEST(LevelBot, SendsTheRobotOnlyToAPostWithinItsWalk) {
     EXPECT_EQ(trace.str().find("out as the robot"), std::string::npos) << trace.str();
 }
 
+// The train stands while the robot is out: with the fortress's tower guns reaching as far as the
+// robot walks, it stays a train.
+TEST(LevelBot, KeepsTheRobotInWhereAnEnemyGunReachesTheTrain) {
+    testing::TempAssets tmp;
+    std::filesystem::copy(QX_ASSETS_DIR, tmp.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(tmp.file("scenes/Scene17.json")));
+    int guns = 0;
+    std::function<void(nlohmann::json&)> reach_far = [&](nlohmann::json& o) {
+        if (o.is_object()) {
+            if (auto set = o.find("set"); set != o.end() && set->contains("Tower/TowerBody/Turret:AimGun.closestDistance")) {
+                (*set)["Tower/TowerBody/Turret:AimGun.closestDistance"] = 80 * 80;
+                ++guns;
+            }
+        }
+        if (o.is_structured()) for (auto& child : o) reach_far(child);
+    };
+    reach_far(scene);
+    ASSERT_GT(guns, 0);
+    tmp.write("scenes/Scene17.json", scene.dump());
+    BotOptions o;
+    o.scene = "Scene17";
+    o.seed = 2;
+    o.assets_dir = tmp.path();
+    o.limit = 90;
+    std::ostringstream trace;
+    o.trace = &trace;
+    BotResult r = play_level(o);
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    EXPECT_GT(r.time, 40) << "over by " << r.how;  // well past the time it would have gone out
+    EXPECT_EQ(trace.str().find("out as the robot"), std::string::npos) << trace.str();
+}
+
 // The weapons of the weapon levels are a real threat: within the given play the bot's train
 // takes damage from them (nothing else hurts a hit target). And in the robot fortress, where
 // the towers outrange the train's guns, the robot takes one.
