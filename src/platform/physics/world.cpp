@@ -259,6 +259,14 @@ void place(btRigidBody& rb, const btTransform& pose) {
     rb.setInterpolationWorldTransform(pose);
 }
 
+// The same for a collider's own object, which has no mass: no inertia to turn with it.
+void place_massless(btRigidBody& object, const btTransform& pose) {
+    object.setWorldTransform(pose);
+    object.setInterpolationWorldTransform(pose);
+    object.setInterpolationLinearVelocity(object.getLinearVelocity());
+    object.setInterpolationAngularVelocity(object.getAngularVelocity());
+}
+
 // Whether boxes of these half extents at these poses overlap: the separating axis test over
 // both boxes' axes and their nine cross products.
 bool boxes_overlap(const btVector3& ea, const btTransform& ta, const btVector3& eb, const btTransform& tb) {
@@ -537,9 +545,12 @@ struct World::Impl : btOverlapFilterCallback {
                                                    : btCollisionObject::CF_KINEMATIC_OBJECT;
             if (c.trigger) own |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             c.object->setCollisionFlags(own);
-            place(*c.object, rb.getWorldTransform() * c.local);
+            place_massless(*c.object, rb.getWorldTransform() * c.local);
             world.addRigidBody(c.object.get(), group(body), mask(body));
-            if (body.kind != BodyKind::fixed) c.object->forceActivationState(DISABLE_DEACTIVATION);
+            // A volume of a moving body sleeps in Bullet, which would otherwise work out a speed
+            // nothing reads and redo its box every step; its box is kept here, whenever it moves.
+            if (body.kind != BodyKind::fixed)
+                c.object->forceActivationState(c.trigger ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
             body.followers.push_back(id);
         }
     }
@@ -557,7 +568,7 @@ struct World::Impl : btOverlapFilterCallback {
         const btTransform& pose = body.rb->getWorldTransform();
         for (ColliderId id : body.followers) {
             Collider& c = *colliders.find(id);
-            if (settle) place(*c.object, pose * c.local);
+            if (settle) place_massless(*c.object, pose * c.local);
             else c.object->setWorldTransform(pose * c.local);
         }
     }
@@ -568,16 +579,31 @@ struct World::Impl : btOverlapFilterCallback {
         for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
     }
 
+    // The boxes Bullet leaves to us when a step begins: those of a moving body's volumes.
+    void update_volume_boxes(Body& body) {
+        for (ColliderId id : body.followers) {
+            btRigidBody& object = *colliders.find(id)->object;
+            if (!object.isActive()) world.updateSingleAabb(&object);
+        }
+    }
+
     // Bodies placed by hand get their boxes once, however often they moved. Bullet does
-    // every moving body's box as a step begins, so there only the fixed ones are left to us.
+    // every moving body's box as a step begins, so there only the fixed ones and the moving
+    // ones' volumes are left to us.
     void refresh_stale(bool stepping) {
         for (BodyId id : stale) {
             Body* body = bodies.find(id);
             if (!body) continue;
             body->stale = false;
             if (!stepping || body->kind == BodyKind::fixed) update_boxes(*body);
+            else if (!moves_as_step_begins(*body)) update_volume_boxes(*body);
         }
         stale.clear();
+    }
+
+    // A kinematic body's move is made as the step begins, before Bullet works out boxes.
+    static bool moves_as_step_begins(const Body& body) {
+        return body.kind == BodyKind::kinematic && (body.target_position || body.target_rotation);
     }
 
     void mark_stale(BodyId id, Body& body) {
@@ -633,6 +659,7 @@ struct World::Impl : btOverlapFilterCallback {
                 if (body.kind == BodyKind::kinematic) {
                     rb.setWorldTransform(target);
                     follow(body, false);
+                    update_volume_boxes(body);
                 } else {
                     btTransformUtil::calculateVelocity(body.start, target, dt, body.move_linear, body.move_angular);
                     body.own_linear = rb.getLinearVelocity();

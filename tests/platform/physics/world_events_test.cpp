@@ -93,6 +93,28 @@ TEST(TriggerCrossing, TeleportingAcrossAVolumeIsNotACrossing) {
     EXPECT_TRUE(tally.seen.empty());
 }
 
+// A body at rest, carried by hand with its volume onto something and off again.
+TEST(TriggerCrossing, AVolumePlacedByHandReportsWhereItWasPut) {
+    for (BodyKind kind : {BodyKind::dynamic, BodyKind::kinematic}) {
+        SCOPED_TRACE(kind == BodyKind::dynamic ? "dynamic" : "kinematic");
+        World world;
+        Made block = make(world, BodyKind::fixed, {0, 0, 0}, Box{glm::vec3(0.5f)}, false, 1);
+        Made carried = make(world, kind, {5, 0, 0}, Sphere{0.3f}, true, 2, 0, false);
+        world.step(dt);
+        ASSERT_TRUE(world.events().empty());
+        world.teleport(carried.body, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+        world.step(dt);
+        ASSERT_EQ(world.events().size(), 1u);
+        EXPECT_EQ(world.events()[0].type, EventType::trigger_enter);
+        EXPECT_EQ(world.events()[0].a, carried.collider);
+        EXPECT_EQ(world.events()[0].b, block.collider);
+        world.teleport(carried.body, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+        world.step(dt);
+        ASSERT_EQ(world.events().size(), 1u);
+        EXPECT_EQ(world.events()[0].type, EventType::trigger_exit);
+    }
+}
+
 // A sphere at rest inside a volume, then one of them goes away.
 struct Leaving {
     const char* name;
