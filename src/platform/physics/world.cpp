@@ -210,12 +210,6 @@ struct Collider {
     btTransform local;  // collider pose in the body, with the shape's own offset
     BuiltShape built;
     std::unique_ptr<btRigidBody> object;  // triggers, meshes and heightfields only
-    // A volume of a moving body keeps its box here. The broadphase gets one with room around
-    // it, so a volume moving along every step is not taken out of Bullet's tree and put back
-    // each time.
-    bool own_box = false;
-    bool box_known = false;  // box_min, box_max hold the box for where the volume is
-    btVector3 box_min{0, 0, 0}, box_max{0, 0, 0};
 };
 
 struct Body {
@@ -555,10 +549,8 @@ struct World::Impl : btOverlapFilterCallback {
             world.addRigidBody(c.object.get(), group(body), mask(body));
             // A volume of a moving body sleeps in Bullet, which would otherwise work out a speed
             // nothing reads and redo its box every step; its box is kept here, whenever it moves.
-            c.own_box = c.trigger && body.kind != BodyKind::fixed;
-            c.box_known = false;
             if (body.kind != BodyKind::fixed)
-                c.object->forceActivationState(c.own_box ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+                c.object->forceActivationState(c.trigger ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
             body.followers.push_back(id);
         }
     }
@@ -584,41 +576,15 @@ struct World::Impl : btOverlapFilterCallback {
     // Bounding boxes of a body and its own objects for where they are now.
     void update_boxes(Body& body) {
         world.updateSingleAabb(body.rb.get());
-        update_follower_boxes(body);
-    }
-
-    void update_follower_boxes(Body& body) {
-        for (ColliderId id : body.followers) update_box(*colliders.find(id));
+        for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
     }
 
     // The boxes Bullet leaves to us when a step begins: those of a moving body's volumes.
     void update_volume_boxes(Body& body) {
-        for (ColliderId id : body.followers)
-            if (Collider& c = *colliders.find(id); c.own_box) update_box(c);
-    }
-
-    // The room a volume's broadphase box has on every side: several steps of a brisk train.
-    static constexpr btScalar box_room = 1.0f;
-
-    void update_box(Collider& c) {
-        btRigidBody& object = *c.object;
-        if (!c.own_box) return world.updateSingleAabb(&object);
-        // The box Bullet would work out, margin for contacts included.
-        object.getCollisionShape()->getAabb(object.getWorldTransform(), c.box_min, c.box_max);
-        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-        c.box_min -= threshold;
-        c.box_max += threshold;
-        btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-        c.box_known = true;
-        if (contains(proxy->m_aabbMin, proxy->m_aabbMax, c.box_min, c.box_max)) return;
-        const btVector3 room(box_room, box_room, box_room);
-        broadphase.setAabb(proxy, c.box_min - room, c.box_max + room, &dispatcher);
-    }
-
-    static bool contains(const btVector3& outer_min, const btVector3& outer_max, const btVector3& min,
-                         const btVector3& max) {
-        return outer_min.x() <= min.x() && outer_min.y() <= min.y() && outer_min.z() <= min.z() &&
-               max.x() <= outer_max.x() && max.y() <= outer_max.y() && max.z() <= outer_max.z();
+        for (ColliderId id : body.followers) {
+            btRigidBody& object = *colliders.find(id)->object;
+            if (!object.isActive()) world.updateSingleAabb(&object);
+        }
     }
 
     // Bodies placed by hand get their boxes once, however often they moved. Bullet does
@@ -739,7 +705,7 @@ struct World::Impl : btOverlapFilterCallback {
             // A dynamic body's box from the step's start covers the whole of its way; if it
             // ended inside, the box stands (it only needs to hold the body), else it is redone.
             if (body.kind != BodyKind::dynamic || !inside_its_box(rb)) world.updateSingleAabb(&rb);
-            update_follower_boxes(body);
+            for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
         });
         collect_events();
     }
@@ -783,20 +749,8 @@ struct World::Impl : btOverlapFilterCallback {
         else if (other_trigger) out.push_back(make_pair(other, self));
     }
 
-    // An object's box as it is, not the room the broadphase has around a volume's.
-    std::pair<const btVector3&, const btVector3&> box_of(const btCollisionObject* object,
-                                                       const btBroadphaseProxy* proxy) const {
-        if (object->getUserIndex2() >= 0)
-            if (const Collider& c = *colliders.at_index(std::uint32_t(object->getUserIndex2())); c.box_known)
-                return {c.box_min, c.box_max};
-        return {proxy->m_aabbMin, proxy->m_aabbMax};
-    }
-
-    bool boxes_touch(const btCollisionObject* o0, const btBroadphaseProxy* p0, const btCollisionObject* o1,
-                     const btBroadphaseProxy* p1) const {
-        auto [min0, max0] = box_of(o0, p0);
-        auto [min1, max1] = box_of(o1, p1);
-        return TestAabbAgainstAabb2(min0, max0, min1, max1);
+    static bool boxes_touch(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+        return TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax);
     }
 
     // Whether a volume holds (part of) another object at the end of the step.
@@ -834,7 +788,7 @@ struct World::Impl : btOverlapFilterCallback {
             auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
             auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
             bool t0 = is_trigger_object(o0), t1 = is_trigger_object(o1);
-            if ((!t0 && !t1) || !boxes_touch(o0, p0, o1, p1)) continue;
+            if ((!t0 && !t1) || !boxes_touch(p0, p1)) continue;
             // Of two volumes, the one ordered first does the test.
             bool first = t0 && (!t1 || colliders.at_index(std::uint32_t(o0->getUserIndex2()))->key <
                                            colliders.at_index(std::uint32_t(o1->getUserIndex2()))->key);
