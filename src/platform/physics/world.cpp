@@ -535,7 +535,9 @@ struct World::Impl : btOverlapFilterCallback {
         rb.setCcdMotionThreshold(ccd);
         rb.setCcdSweptSphereRadius(ccd);
         rb.setGravity(dynamic && body.use_gravity ? gravity : btVector3(0, 0, 0));
-        world.addRigidBody(&rb, group(body), mask(body));
+        // A fixed body with nothing solid on it can neither move nor be touched: Bullet only
+        // needs its colliders' own objects, and every moving box is spared a leaf in its tree.
+        if (solid || body.kind != BodyKind::fixed) world.addRigidBody(&rb, group(body), mask(body));
         if (body.kind != BodyKind::fixed) rb.forceActivationState(DISABLE_DEACTIVATION);
 
         for (ColliderId id : body.colliders) {
@@ -573,9 +575,10 @@ struct World::Impl : btOverlapFilterCallback {
         }
     }
 
-    // Bounding boxes of a body and its own objects for where they are now.
+    // Bounding boxes of a body (if it is in Bullet's world) and its own objects for where
+    // they are now.
     void update_boxes(Body& body) {
-        world.updateSingleAabb(body.rb.get());
+        if (body.rb->isInWorld()) world.updateSingleAabb(body.rb.get());
         for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
     }
 
