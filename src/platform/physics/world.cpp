@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "platform/math.hpp"
 
@@ -231,6 +232,7 @@ struct Body {
     btTransform start;    // pose when the step began
     btTransform stepped = btTransform::getIdentity();  // pose Bullet gave it a box for in the step
     bool stale = false;   // placed since its bounding box was last worked out
+    bool volumes_placed = false;  // its volumes moved since their boxes were last worked out
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     std::vector<ColliderId> colliders;  // in the order they were added
@@ -582,7 +584,7 @@ struct World::Impl : btOverlapFilterCallback {
         for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
     }
 
-    // The boxes Bullet leaves to us when a step begins: those of a moving body's volumes.
+    // The boxes Bullet leaves to us: those of a moving body's volumes.
     void update_volume_boxes(Body& body) {
         for (ColliderId id : body.followers) {
             btRigidBody& object = *colliders.find(id)->object;
@@ -591,22 +593,17 @@ struct World::Impl : btOverlapFilterCallback {
     }
 
     // Bodies placed by hand get their boxes once, however often they moved. Bullet does
-    // every moving body's box as a step begins, so there only the fixed ones and the moving
-    // ones' volumes are left to us.
+    // every moving body's box as a step begins, so there only the fixed ones are left to us;
+    // the moving ones' volumes wait for the step's end, when the volumes are tested.
     void refresh_stale(bool stepping) {
         for (BodyId id : stale) {
             Body* body = bodies.find(id);
             if (!body) continue;
             body->stale = false;
             if (!stepping || body->kind == BodyKind::fixed) update_boxes(*body);
-            else if (!moves_as_step_begins(*body)) update_volume_boxes(*body);
+            else body->volumes_placed = true;
         }
         stale.clear();
-    }
-
-    // A kinematic body's move is made as the step begins, before Bullet works out boxes.
-    static bool moves_as_step_begins(const Body& body) {
-        return body.kind == BodyKind::kinematic && (body.target_position || body.target_rotation);
     }
 
     void mark_stale(BodyId id, Body& body) {
@@ -662,7 +659,7 @@ struct World::Impl : btOverlapFilterCallback {
                 if (body.kind == BodyKind::kinematic) {
                     rb.setWorldTransform(target);
                     follow(body, false);
-                    update_volume_boxes(body);
+                    body.volumes_placed = true;
                 } else {
                     btTransformUtil::calculateVelocity(body.start, target, dt, body.move_linear, body.move_angular);
                     body.own_linear = rb.getLinearVelocity();
@@ -703,7 +700,11 @@ struct World::Impl : btOverlapFilterCallback {
                 stopped.push_back(id);
             }
             if (body.follow_rails) project(body);
-            if (rb.getWorldTransform() == body.stepped) return;
+            const bool placed = std::exchange(body.volumes_placed, false);
+            if (rb.getWorldTransform() == body.stepped) {
+                if (placed) update_volume_boxes(body);
+                return;
+            }
             follow(body, true);
             // A dynamic body's box from the step's start covers the whole of its way; if it
             // ended inside, the box stands (it only needs to hold the body), else it is redone.
