@@ -232,6 +232,7 @@ struct Body {
     btTransform start;    // pose when the step began
     btTransform stepped = btTransform::getIdentity();  // pose Bullet gave it a box for in the step
     bool stale = false;   // placed since its bounding box was last worked out
+    bool turned = false;  // placed since its inertia was last turned into world axes
     bool volumes_placed = false;  // its volumes moved since their boxes were last worked out
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
@@ -255,18 +256,13 @@ btVector3 remove_move(const btVector3& after, const btVector3& move, const btVec
 }
 
 // Puts a rigid body somewhere with no motion implied: Bullet derives a kinematic body's
-// velocity from the pose it had before.
+// velocity from the pose it had before. Bullet's own placing also turns the inertia into world
+// axes; only a dynamic body has any, and it is turned once, as the next step begins.
 void place(btRigidBody& rb, const btTransform& pose) {
-    rb.setCenterOfMassTransform(pose);
+    rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
-}
-
-// The same for a collider's own object, which has no mass: no inertia to turn with it.
-void place_massless(btRigidBody& object, const btTransform& pose) {
-    object.setWorldTransform(pose);
-    object.setInterpolationWorldTransform(pose);
-    object.setInterpolationLinearVelocity(object.getLinearVelocity());
-    object.setInterpolationAngularVelocity(object.getAngularVelocity());
+    rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
+    rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
 }
 
 // Whether boxes of these half extents at these poses overlap: the separating axis test over
@@ -549,7 +545,7 @@ struct World::Impl : btOverlapFilterCallback {
                                                    : btCollisionObject::CF_KINEMATIC_OBJECT;
             if (c.trigger) own |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             c.object->setCollisionFlags(own);
-            place_massless(*c.object, rb.getWorldTransform() * c.local);
+            place(*c.object, rb.getWorldTransform() * c.local);
             world.addRigidBody(c.object.get(), group(body), mask(body));
             // A volume of a moving body sleeps in Bullet, which would otherwise work out a speed
             // nothing reads and redo its box every step; its box is kept here, whenever it moves.
@@ -557,6 +553,11 @@ struct World::Impl : btOverlapFilterCallback {
                 c.object->forceActivationState(c.trigger ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
             body.followers.push_back(id);
         }
+    }
+
+    void place_body(Body& body, const btTransform& pose) {
+        place(*body.rb, pose);
+        body.turned = true;
     }
 
     template <class Change>
@@ -572,7 +573,7 @@ struct World::Impl : btOverlapFilterCallback {
         const btTransform& pose = body.rb->getWorldTransform();
         for (ColliderId id : body.followers) {
             Collider& c = *colliders.find(id);
-            if (settle) place_massless(*c.object, pose * c.local);
+            if (settle) place(*c.object, pose * c.local);
             else c.object->setWorldTransform(pose * c.local);
         }
     }
@@ -647,6 +648,7 @@ struct World::Impl : btOverlapFilterCallback {
         bodies.for_each([&](BodyId, Body& body) {
             if (body.kind == BodyKind::fixed) return;
             btRigidBody& rb = *body.rb;
+            if (std::exchange(body.turned, false) && body.kind == BodyKind::dynamic) rb.updateInertiaTensor();
             body.start = rb.getWorldTransform();
             bool moving = body.target_position || body.target_rotation;
             body.move_linear = body.move_angular = btVector3(0, 0, 0);
@@ -694,7 +696,7 @@ struct World::Impl : btOverlapFilterCallback {
             const btTransform& pose = rb.getWorldTransform();
             if (!finite(to_glm(pose.getOrigin())) || !finite(pose.getBasis()) ||
                 !finite(to_glm(rb.getLinearVelocity())) || !finite(to_glm(rb.getAngularVelocity()))) {
-                place(rb, body.start);
+                place_body(body, body.start);
                 rb.setLinearVelocity(btVector3(0, 0, 0));
                 rb.setAngularVelocity(btVector3(0, 0, 0));
                 stopped.push_back(id);
@@ -738,7 +740,7 @@ struct World::Impl : btOverlapFilterCallback {
         // the way it made: gravity does not pile up while the rail holds the body, on a slope
         // either.
         const float slip = dynamic && body.use_gravity ? glm::dot(to_glm(gravity), on->tangent) * step_dt : 0.0f;
-        place(rb, btTransform(to_bt(align_to_tangent(rotation, *on)), to_bt(on->point - on->tangent * (slip * step_dt))));
+        place_body(body, btTransform(to_bt(align_to_tangent(rotation, *on)), to_bt(on->point - on->tangent * (slip * step_dt))));
         if (dynamic) {
             btVector3 tangent = to_bt(on->tangent);
             rb.setLinearVelocity(tangent * (rb.getLinearVelocity().dot(tangent) - slip));
@@ -1074,7 +1076,7 @@ void World::teleport(BodyId id, glm::vec3 position, glm::quat rotation) {
     Body& body = impl_->body(id, "teleport");
     require_finite(position, "teleport position");
     rotation = require_rotation(rotation, "teleport rotation");
-    place(*body.rb, btTransform(to_bt(rotation), to_bt(position)));
+    impl_->place_body(body, btTransform(to_bt(rotation), to_bt(position)));
     impl_->follow(body, true);
     impl_->mark_stale(id, body);
 }
@@ -1153,7 +1155,7 @@ void World::set_kinematic(BodyId id, bool kinematic) {
                 fail("set_kinematic: body " + describe(id) + " has a mesh or heightfield and cannot be dynamic");
     impl_->rebuild(body, [&] { body.kind = kind; });
     put_to_rest(id);
-    place(*body.rb, body.rb->getWorldTransform());
+    impl_->place_body(body, body.rb->getWorldTransform());
 }
 
 std::uint32_t World::layer(BodyId id) const { return impl_->body(id, "layer").layer; }
