@@ -108,7 +108,8 @@ void RectTransform::apply_layout() {
 }
 
 glm::vec2 RectTransform::apply_layout_below(const RectTransform& parent, glm::vec2 parent_size) {
-    if (own_canvas() || parent_rect() != &parent) {  // a canvas may size itself: the long way
+    const Links& l = links();
+    if (l.canvas || l.parent_rect != &parent) {  // a canvas may size itself: the long way
         apply_layout();
         return size();
     }

@@ -66,6 +66,7 @@ public:
 
     // Raised whenever a RectTransform or a Canvas comes or goes, so cached links are checked.
     static void structure_changed() { ++structure_epoch_; }
+    static std::uint64_t structure_epoch() { return structure_epoch_; }
 
 private:
     struct Links {

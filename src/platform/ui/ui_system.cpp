@@ -110,13 +110,26 @@ const std::vector<Canvas*>& UiSystem::root_canvases() {
 
 void UiSystem::layout() {
     std::vector<LayoutStep>& stack = layout_stack_;
+    // While no RectTransform has come or gone, the one found for an object in the last walk is
+    // still its first: an object that went away took its RectTransform with it.
+    const bool reuse = visited_epoch_ == RectTransform::structure_epoch();
+    std::size_t n = 0;
     for (Canvas* c : root_canvases()) {
         stack.push_back({&c->game_object(), nullptr, {}});
         while (!stack.empty()) {
             const LayoutStep step = stack.back();
             stack.pop_back();
             if (!step.object->active_in_hierarchy()) continue;
-            RectTransform& rt = ensure_rect_transform(*step.object);
+            RectTransform* found;
+            if (reuse && n < visited_.size() && visited_[n].object == step.object) {
+                found = visited_[n].rect;
+            } else {
+                found = &ensure_rect_transform(*step.object);
+                if (n < visited_.size()) visited_[n] = {step.object, found};
+                else visited_.push_back({step.object, found});
+            }
+            ++n;
+            RectTransform& rt = *found;
             glm::vec2 size;
             if (step.parent) {
                 size = rt.apply_layout_below(*step.parent, step.parent_size);
@@ -128,6 +141,8 @@ void UiSystem::layout() {
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({&(*it)->game_object(), &rt, size});
         }
     }
+    visited_.resize(n);
+    visited_epoch_ = RectTransform::structure_epoch();  // with what the walk itself added
 }
 
 void UiSystem::collect() {

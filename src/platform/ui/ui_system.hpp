@@ -88,6 +88,12 @@ private:
         glm::vec2 parent_size;
     };
     std::vector<LayoutStep> layout_stack_;
+    struct Visited {
+        GameObject* object;
+        RectTransform* rect;
+    };
+    std::vector<Visited> visited_;  // the last layout's walk, in order
+    std::uint64_t visited_epoch_ = 0;
 
     friend bool ui_click(Engine& engine, std::string_view path, std::string& error);
     std::int64_t next_scripted_finger_ = std::int64_t(1) << 40;
