@@ -118,6 +118,29 @@ TEST_F(Layout, DeepElementsFollowTheirParentsSizeInTheSameFrame) {
     }
 }
 
+// The layout remembers which RectTransform it found on each object it walked: an object that
+// takes a destroyed one's place in the walk, and a plain object added later, must be laid out
+// through their own.
+TEST_F(Layout, ElementsThatComeLaterAreLaidOutThroughTheirOwnRectTransform) {
+    GameObject& root = canvas();
+    root.get_component<Canvas>()->match_width_or_height = 0;
+    engine.destroy(element(root, "Old", {0, 0}, {100, 100}, {1, 1}).game_object());
+    frames(1);
+    GameObject& plain = object("Plain", &root.transform());
+    RectTransform& corner = element(root, "New", {-50, -50}, {100, 100}, {1, 1});
+    frames(1);
+    expect_rect(corner.screen_rect(), {1920 - 100, 0, 100, 100});
+    RectTransform* given = plain.get_component<RectTransform>();
+    ASSERT_NE(given, nullptr);
+    given->anchor_min = given->anchor_max = {0, 0};
+    given->size_delta = {10, 10};
+
+    input.inject_resize(960, 540);  // scale 0.5
+    frames(1);
+    expect_rect(corner.screen_rect(), {960 - 50, 0, 50, 50});
+    expect_rect(given->screen_rect(), {-2.5f, 540 - 2.5f, 5, 5});
+}
+
 TEST_F(Layout, OverlayCanvasLiesInPixelsWhateverItsParent) {
     GameObject& rig = object("Rig");
     rig.transform().set_position({5, 6, 7});
