@@ -123,20 +123,14 @@ void UiSystem::layout() {
         while (!stack.empty()) {
             const LayoutStep step = stack.back();
             stack.pop_back();
-            Visited seen{step.object};
-            if (step.object->active_in_hierarchy()) {
-                if (reuse && n < visited_.size() && visited_[n].object == step.object && visited_[n].rect)
-                    seen.rect = visited_[n].rect;
-                else
-                    seen.rect = &ensure_rect_transform(*step.object);
-            }
-            RectTransform* rt = seen.rect;
-            if (n < visited_.size()) visited_[n] = seen;
-            else visited_.push_back(seen);
-            if (!rt) {
-                ++n;
-                continue;
-            }
+            if (n == visited_.size()) visited_.emplace_back();
+            Visited& v = visited_[n++];
+            RectTransform* rt = nullptr;
+            if (step.object->active_in_hierarchy())
+                rt = reuse && v.object == step.object && v.rect ? v.rect : &ensure_rect_transform(*step.object);
+            v.object = step.object;
+            v.rect = rt;
+            if (!rt) continue;
             glm::vec2 size;
             if (step.parent) {
                 size = rt->apply_layout_below(*step.parent, step.parent_size);
@@ -145,10 +139,9 @@ void UiSystem::layout() {
                 visited_roots_.push_back({c, size, rt->pivot});
             }
             const auto& kids = step.object->transform().children();
-            Visited& v = visited_[n++];
             v.placement = rt->placement();
             v.kids_begin = visited_kids_.size();
-            visited_kids_.insert(visited_kids_.end(), kids.begin(), kids.end());
+            if (!kids.empty()) visited_kids_.insert(visited_kids_.end(), kids.begin(), kids.end());
             v.kids_end = visited_kids_.size();
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({&(*it)->game_object(), rt, size});
         }
