@@ -171,7 +171,8 @@ bool UiSystem::unchanged_since_layout(const std::vector<Canvas*>& roots) {
             if (active != (v.rect != nullptr)) return false;
             ++n;
             if (!active) continue;
-            if (&v != &top && !(v.rect->placement() == v.placement)) return false;  // a canvas: its size and pivot
+            // The canvas itself counts by its size and pivot, checked above.
+            if (&v != &top && !(v.rect->placement() == v.placement)) return false;
             const auto& kids = v.object->transform().children();
             if (kids.size() != v.kids_end - v.kids_begin ||
                 !std::equal(kids.begin(), kids.end(), visited_kids_.begin() + static_cast<std::ptrdiff_t>(v.kids_begin)))

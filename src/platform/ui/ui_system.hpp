@@ -92,7 +92,7 @@ private:
     // The last layout's walk, in order: every object taken from the stack, and for an active
     // one its RectTransform, what placed it and its children (in visited_kids_).
     struct Visited {
-        GameObject* object;
+        GameObject* object = nullptr;
         RectTransform* rect = nullptr;  // null: inactive, and nothing below it was walked
         RectTransform::Placement placement{};
         std::size_t kids_begin = 0, kids_end = 0;
