@@ -548,7 +548,8 @@ struct World::Impl : btOverlapFilterCallback {
             place(*c.object, rb.getWorldTransform() * c.local);
             world.addRigidBody(c.object.get(), group(body), mask(body));
             // A volume of a moving body sleeps in Bullet, which would otherwise work out a speed
-            // nothing reads and redo its box every step; its box is kept here, whenever it moves.
+            // nothing reads and redo its box as every step begins; its box is worked out here,
+            // where it is tested: as a step ends, or for a ray.
             if (body.kind != BodyKind::fixed)
                 c.object->forceActivationState(c.trigger ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
             body.followers.push_back(id);
