@@ -238,58 +238,81 @@ void RailNetwork::cover(glm::ivec2 lo, glm::ivec2 hi) {
     grid_ = std::move(grown);
 }
 
-[[gnu::always_inline]] inline float RailNetwork::consider(const CellSegment& seg, glm::vec3 position,
-                                                          glm::vec3 forward, float out_of_reach,
-                                                          std::vector<Candidate>& best) const {
-    float param = glm::dot(position - seg.a, seg.ab) / seg.ab_squared;
-    glm::vec3 point = seg.a + seg.ab * std::clamp(param, 0.0f, 1.0f);
+namespace {
+
+// The squared distance from position to the segment from a along ab, with the nearest point
+// and where it lies along ab (unclamped).
+[[gnu::always_inline]] inline float measure(glm::vec3 a, glm::vec3 ab, float ab_squared, glm::vec3 position,
+                                            float& param, glm::vec3& point) {
+    param = glm::dot(position - a, ab) / ab_squared;
+    point = a + ab * std::clamp(param, 0.0f, 1.0f);
     glm::vec3 away = position - point;
-    float squared = glm::dot(away, away);
+    return glm::dot(away, away);
+}
+
+}  // namespace
+
+bool RailNetwork::replaces(const Candidate& c, const Candidate& same) {
+    // Within one rail the nearest segment wins; at a shared vertex, the one along forward.
+    bool nearer = c.distance < same.distance - eps;
+    bool tied = c.distance <= same.distance + eps;
+    return nearer ||
+           (tied && (c.alignment > same.alignment || (c.alignment == same.alignment && c.segment < same.segment)));
+}
+
+bool RailNetwork::past_end(const Rail& rail, const Candidate& c) {
+    std::uint32_t last = std::uint32_t(rail.segments.size() - 1);
+    return !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
+}
+
+[[gnu::always_inline]] inline void RailNetwork::consider(const CellSegment& seg, glm::vec3 position,
+                                                         glm::vec3 forward, float out_of_reach,
+                                                         std::vector<Candidate>& best) const {
+    float param;
+    glm::vec3 point;
+    float squared = measure(seg.a, seg.ab, seg.ab_squared, position, param, point);
     // Further than the capture by more than the tie below: it could neither win its rail
     // over a point in reach nor be in reach itself.
-    if (squared > out_of_reach) return squared;
+    if (squared > out_of_reach) return;
     // Only segments in reach look at their rail.
     const Rail& rail = *rails_.at_index(seg.rail);
-    if (!rail.active) return squared;
+    if (!rail.active) return;
     const glm::vec3 tangent = rail.segments[seg.segment].tangent;
     Candidate c{seg.rail, seg.segment, param, std::sqrt(squared), std::abs(glm::dot(tangent, forward)), point, tangent};
     auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == seg.rail; });
-    if (same == best.end()) {
-        best.push_back(c);
-        return squared;
-    }
-    // Within one rail the nearest segment wins; at a shared vertex, the one along forward.
-    bool nearer = c.distance < same->distance - eps;
-    bool tied = c.distance <= same->distance + eps;
-    if (nearer || (tied && (c.alignment > same->alignment ||
-                            (c.alignment == same->alignment && c.segment < same->segment))))
-        *same = c;
-    return squared;
+    if (same == best.end()) best.push_back(c);
+    else if (replaces(c, *same)) *same = c;
 }
 
-bool RailNetwork::consider_hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float out_of_reach,
-                                  std::vector<Candidate>& best) const {
+bool RailNetwork::hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float capture_distance,
+                         float out_of_reach, Candidate& out) const {
     const Rail* rail = rails_.find(hint.rail);
     if (no_grid_ || !rail || !rail->active || hint.segment >= rail->segments.size()) return false;
-    auto listed = [&](std::uint32_t k) {
+    // One rail's segments only, so the nearest of them is the whole answer the grid would give
+    // for this rail: kept here without the grid search's list of rails.
+    bool found = false;
+    auto take = [&](std::uint32_t k) {
         const Segment& seg = rail->segments[k];
-        return CellSegment{seg.a, seg.ab, seg.ab_squared, hint.rail.index, k};
+        float param;
+        glm::vec3 point;
+        float squared = measure(seg.a, seg.ab, seg.ab_squared, position, param, point);
+        if (squared > out_of_reach) return squared;
+        Candidate c{hint.rail.index, k, param, std::sqrt(squared), std::abs(glm::dot(seg.tangent, forward)), point,
+                    seg.tangent};
+        if (!found || replaces(c, out)) out = c;
+        found = true;
+        return squared;
     };
     // At d from the hinted segment, any other segment lies beyond clearance - d. It cannot
     // matter when that is further than d by the tie and a margin (for rounding and for the
     // ties within a rail): that is, when 2 d < clearance - tie - margin.
     const float reach = rail->segments[hint.segment].clearance - tie_distance - 1e-3f;
-    const float squared = consider(listed(hint.segment), position, forward, out_of_reach, best);
-    if (!(reach > 0.0f && 4.0f * squared < reach * reach)) {
-        best.clear();
-        return false;
-    }
+    const float squared = take(hint.segment);
+    if (!(reach > 0.0f && 4.0f * squared < reach * reach)) return false;
     const std::uint32_t last = std::uint32_t(rail->segments.size() - 1);
-    if (hint.segment > 0 || rail->closed)
-        consider(listed(hint.segment > 0 ? hint.segment - 1 : last), position, forward, out_of_reach, best);
-    if (hint.segment < last || rail->closed)
-        consider(listed(hint.segment < last ? hint.segment + 1 : 0), position, forward, out_of_reach, best);
-    return true;
+    if (hint.segment > 0 || rail->closed) take(hint.segment > 0 ? hint.segment - 1 : last);
+    if (hint.segment < last || rail->closed) take(hint.segment < last ? hint.segment + 1 : 0);
+    return found && !past_end(*rail, out) && out.distance <= capture_distance;
 }
 
 bool RailNetwork::joined(const Rail& a, const Rail& b) {
@@ -307,10 +330,7 @@ bool RailNetwork::joined(const Rail& a, const Rail& b) {
 const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::vector<Candidate>& best,
                                                   RailId keep_to) const {
     std::erase_if(best, [&](const Candidate& c) {
-        const Rail& rail = *rails_.at_index(c.rail);
-        std::uint32_t last = std::uint32_t(rail.segments.size() - 1);
-        bool past_end = !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
-        return past_end || c.distance > capture_distance;
+        return past_end(*rails_.at_index(c.rail), c) || c.distance > capture_distance;
     });
     if (const Rail* own = keep_to ? rails_.find(keep_to) : nullptr) {
         auto off_line = [&](const Candidate& c) {
@@ -343,12 +363,12 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
     float forward_length = glm::length(forward);
     forward = forward_length > 0.0f ? forward / forward_length : glm::vec3(0.0f, 0.0f, 1.0f);
 
-    std::vector<Candidate>& best = scratch_;
-    best.clear();
     const float out_of_reach = (capture_distance + 1e-3f) * (capture_distance + 1e-3f);  // squared
     const Candidate* chosen = nullptr;
     // The hinted rail stands for the whole search only if it keeps a point in capture.
-    if (hint && consider_hinted(*hint, position, forward, out_of_reach, best)) chosen = choose(capture_distance, best);
+    Candidate on_hinted;
+    if (hint && hinted(*hint, position, forward, capture_distance, out_of_reach, on_hinted)) chosen = &on_hinted;
+    std::vector<Candidate>& best = scratch_;
     if (!chosen) {
         best.clear();
         glm::ivec2 lo = cell_of(position - capture_distance), hi = cell_of(position + capture_distance);

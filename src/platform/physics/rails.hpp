@@ -131,13 +131,15 @@ private:
     void cover(glm::ivec2 lo, glm::ivec2 hi);
     // Lowers the clearances of the rail's segments and of those near them to what lies between.
     void clear_around(std::uint32_t index, Rail& rail);
-    // Returns the squared distance from position to the segment.
-    float consider(const CellSegment& seg, glm::vec3 position, glm::vec3 forward, float out_of_reach,
-                   std::vector<Candidate>& best) const;
-    // The hinted segment and its neighbours into best, when no other segment can be near
-    // enough to matter; false (best untouched) when the whole grid must be asked.
-    bool consider_hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float out_of_reach,
-                         std::vector<Candidate>& best) const;
+    void consider(const CellSegment& seg, glm::vec3 position, glm::vec3 forward, float out_of_reach,
+                  std::vector<Candidate>& best) const;
+    // The answer from the hinted segment and its neighbours into out, when no other segment
+    // can be near enough to matter; false when the whole grid must be asked.
+    bool hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float capture_distance,
+                float out_of_reach, Candidate& out) const;
+    // Whether c, a point of the same rail, takes the place of same as that rail's nearest.
+    static bool replaces(const Candidate& c, const Candidate& same);
+    static bool past_end(const Rail& rail, const Candidate& c);
     // Drops the candidates past an open end or out of capture and picks the answer.
     const Candidate* choose(float capture_distance, std::vector<Candidate>& best, RailId keep_to = {}) const;
     // An end of one meets an end of the other running the same way: a joint or a switch's arm,
