@@ -252,12 +252,11 @@ namespace {
 
 }  // namespace
 
-bool RailNetwork::replaces(const Candidate& c, const Candidate& same) {
+bool RailNetwork::replaces(float distance, float alignment, std::uint32_t segment, const Candidate& same) {
     // Within one rail the nearest segment wins; at a shared vertex, the one along forward.
-    bool nearer = c.distance < same.distance - eps;
-    bool tied = c.distance <= same.distance + eps;
-    return nearer ||
-           (tied && (c.alignment > same.alignment || (c.alignment == same.alignment && c.segment < same.segment)));
+    bool nearer = distance < same.distance - eps;
+    bool tied = distance <= same.distance + eps;
+    return nearer || (tied && (alignment > same.alignment || (alignment == same.alignment && segment < same.segment)));
 }
 
 bool RailNetwork::past_end(const Rail& rail, const Candidate& c) {
@@ -281,7 +280,7 @@ bool RailNetwork::past_end(const Rail& rail, const Candidate& c) {
     Candidate c{seg.rail, seg.segment, param, std::sqrt(squared), std::abs(glm::dot(tangent, forward)), point, tangent};
     auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == seg.rail; });
     if (same == best.end()) best.push_back(c);
-    else if (replaces(c, *same)) *same = c;
+    else if (replaces(c.distance, c.alignment, c.segment, *same)) *same = c;
 }
 
 bool RailNetwork::hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float capture_distance,
@@ -290,16 +289,23 @@ bool RailNetwork::hinted(const RailHint& hint, glm::vec3 position, glm::vec3 for
     if (no_grid_ || !rail || !rail->active || hint.segment >= rail->segments.size()) return false;
     // One rail's segments only, so the nearest of them is the whole answer the grid would give
     // for this rail: kept here without the grid search's list of rails.
+    out.rail = hint.rail.index;
     bool found = false;
-    auto take = [&](std::uint32_t k) {
+    auto take = [&](std::uint32_t k) __attribute__((always_inline)) {
         const Segment& seg = rail->segments[k];
         float param;
         glm::vec3 point;
         float squared = measure(seg.a, seg.ab, seg.ab_squared, position, param, point);
         if (squared > out_of_reach) return squared;
-        Candidate c{hint.rail.index, k, param, std::sqrt(squared), std::abs(glm::dot(seg.tangent, forward)), point,
-                    seg.tangent};
-        if (!found || replaces(c, out)) out = c;
+        const float distance = std::sqrt(squared), alignment = std::abs(glm::dot(seg.tangent, forward));
+        if (found && !replaces(distance, alignment, k, out)) return squared;
+        // Field by field: a whole candidate built aside and copied in stalls on its own stores.
+        out.segment = k;
+        out.param = param;
+        out.distance = distance;
+        out.alignment = alignment;
+        out.point = point;
+        out.tangent = seg.tangent;
         found = true;
         return squared;
     };
@@ -354,12 +360,14 @@ const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::v
 
 std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forward, float capture_distance,
                                               RailHint* hint, RailId keep_to) const {
-    if (!(capture_distance > 0.0f) || segment_count_ == 0 || !finite(position)) return std::nullopt;
+    // One result returned from every exit, so it is filled where the caller holds it.
+    std::optional<RailPoint> out;
+    if (!(capture_distance > 0.0f) || segment_count_ == 0 || !finite(position)) return out;
     // Every rail lies within the limit, so no capture needs to reach further than across it; a
     // body far outside has no rail near.
     capture_distance = std::min(capture_distance, 4 * rail_world_limit);
     if (glm::any(glm::greaterThan(glm::abs(position), glm::vec3(rail_world_limit + capture_distance))))
-        return std::nullopt;
+        return out;
     float forward_length = glm::length(forward);
     forward = forward_length > 0.0f ? forward / forward_length : glm::vec3(0.0f, 0.0f, 1.0f);
 
@@ -394,13 +402,19 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
         }
         chosen = choose(capture_distance, best, keep_to);
     }
-    if (!chosen) return std::nullopt;
+    if (!chosen) return out;
 
     if (hint) *hint = {rails_.id_at(chosen->rail), chosen->segment};
     bool backwards = glm::dot(chosen->tangent, forward) < 0.0f;
     const Segment& seg = rails_.at_index(chosen->rail)->segments[chosen->segment];
-    return RailPoint{rails_.id_at(chosen->rail), chosen->point, backwards ? -chosen->tangent : chosen->tangent,
-                     chosen->distance, seg.heading[backwards ? 1 : 0]};
+    // Field by field: a point built aside and copied in stalls on its own stores.
+    out.emplace();
+    out->rail = rails_.id_at(chosen->rail);
+    out->point = chosen->point;
+    out->tangent = backwards ? -chosen->tangent : chosen->tangent;
+    out->distance = chosen->distance;
+    out->heading = seg.heading[backwards ? 1 : 0];
+    return out;
 }
 
 namespace {

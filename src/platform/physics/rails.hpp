@@ -137,8 +137,8 @@ private:
     // can be near enough to matter; false when the whole grid must be asked.
     bool hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float capture_distance,
                 float out_of_reach, Candidate& out) const;
-    // Whether c, a point of the same rail, takes the place of same as that rail's nearest.
-    static bool replaces(const Candidate& c, const Candidate& same);
+    // Whether a point of the same rail, on that segment, takes the place of same as its nearest.
+    static bool replaces(float distance, float alignment, std::uint32_t segment, const Candidate& same);
     static bool past_end(const Rail& rail, const Candidate& c);
     // Drops the candidates past an open end or out of capture and picks the answer.
     const Candidate* choose(float capture_distance, std::vector<Candidate>& best, RailId keep_to = {}) const;
