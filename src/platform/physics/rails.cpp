@@ -136,9 +136,17 @@ void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transf
             glm::vec3 tangent = glm::normalize(ab);
             rail.segments.push_back(
                 {previous, ab, glm::dot(ab, ab), tangent, {heading_and_pitch(tangent), heading_and_pitch(-tangent)},
-                 cell_size});
+                 cell_size, glm::vec3(0.0f)});
         }
         previous = w;
+    }
+    // The plane halving each bend; a sharp bend (over 120 degrees) gets none, as the segment
+    // beyond it could reach back across the plane by a rounding.
+    const std::size_t count = rail.segments.size();
+    for (std::size_t k = rail.closed ? 0 : 1; k < count; ++k) {
+        glm::vec3 sum = rail.segments[k == 0 ? count - 1 : k - 1].tangent + rail.segments[k].tangent;
+        float length = glm::length(sum);
+        rail.segments[k].bisector = length >= 1.0f ? sum / length : glm::vec3(0.0f);
     }
     rail.transform = transform;
     this->index(index, rail);
@@ -315,9 +323,23 @@ bool RailNetwork::hinted(const RailHint& hint, glm::vec3 position, glm::vec3 for
     const float reach = rail->segments[hint.segment].clearance - tie_distance - 1e-3f;
     const float squared = take(hint.segment);
     if (!(reach > 0.0f && 4.0f * squared < reach * reach)) return false;
+    // A neighbour lies wholly on its side of the plane halving the bend at the vertex it shares
+    // with the hinted segment, so it is no nearer than that plane. Further than the nearest
+    // point so far by the tie within a rail, and a margin for the rounding of both distances,
+    // it cannot take that point's place and is not measured.
+    const float coordinate = std::max({std::abs(position.x), std::abs(position.y), std::abs(position.z)});
+    auto beyond = [&](float plane) {
+        return found && plane * (1.0f - 1e-5f) > (out.distance + eps) * (1.0f + 1e-5f) + 1e-3f + 1e-5f * coordinate;
+    };
     const std::uint32_t last = std::uint32_t(rail->segments.size() - 1);
-    if (hint.segment > 0 || rail->closed) take(hint.segment > 0 ? hint.segment - 1 : last);
-    if (hint.segment < last || rail->closed) take(hint.segment < last ? hint.segment + 1 : 0);
+    const Segment& on = rail->segments[hint.segment];
+    if (hint.segment > 0 || rail->closed) {
+        if (!beyond(glm::dot(position - on.a, on.bisector))) take(hint.segment > 0 ? hint.segment - 1 : last);
+    }
+    if (hint.segment < last || rail->closed) {
+        const Segment& next = rail->segments[hint.segment < last ? hint.segment + 1 : 0];
+        if (!beyond(glm::dot(next.a - position, next.bisector))) take(hint.segment < last ? hint.segment + 1 : 0);
+    }
     return found && !past_end(*rail, out) && out.distance <= capture_distance;
 }
 

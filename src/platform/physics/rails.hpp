@@ -79,6 +79,9 @@ private:
         // No segment but this one's neighbours on its rail comes nearer to it than this (an
         // underestimate, at most cell_size): a body this close to it has no other rail near.
         float clearance = 0.0f;
+        // Unit, halving the bend at a with the segment before (on a closed rail, the last one),
+        // pointing along the rail; zero where there is none to use.
+        glm::vec3 bisector{0.0f};
     };
     struct Rail {
         std::vector<glm::vec3> local;
