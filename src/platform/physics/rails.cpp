@@ -447,7 +447,7 @@ namespace {
 glm::quat aligned(const glm::quat& rotation, const glm::quat& heading) {
     const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
     // The body's forward (+z) and right (+x) axes: columns of its (unit) rotation's matrix.
-    const glm::vec3 forward(2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y));
+    const glm::vec3 forward = forward_of(rotation);
     const glm::vec3 right(1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y));
     // (c, s): right against the level right (forward.z, 0, -forward.x) and the up it leaves,
     // forward x level right. Both are left at the level right's length: the half angle below

@@ -162,6 +162,13 @@ private:
     std::vector<CellEntry> entries_;  // a rail's cells while it is indexed
 };
 
+// A body's forward (+z) axis: rotation * z, read off the (unit) rotation's matrix column. The
+// same value as the quaternion product, but for the sign of a zero, which no query tells apart.
+inline glm::vec3 forward_of(const glm::quat& rotation) {
+    const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+    return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+}
+
 // The rotation whose forward (+z) is tangent, keeping the roll about the body's own forward
 // axis: heading and pitch come from the rail, roll from the body.
 glm::quat align_to_tangent(const glm::quat& rotation, glm::vec3 tangent);

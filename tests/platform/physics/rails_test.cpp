@@ -359,6 +359,18 @@ TEST(RailNetwork, AHintBesideABendFindsWhatTheGridFinds) {
     }
 }
 
+// The forward read off the matrix is the quaternion product's, to the bit: queries asked with
+// either give the same answers.
+TEST(ForwardOf, IsTheRotatedForwardToTheBit) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int i = 0; i < 10000; ++i) {
+        glm::quat rotation = glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+        if (i % 4 == 0) rotation.y = 0.0f;  // a zero, which the product adds and takes away
+        EXPECT_EQ(qx::phys::forward_of(rotation), rotation * z_axis) << i;
+    }
+}
+
 // A body facing straight up or down has no heading to keep; it still turns onto the rail.
 TEST(AlignToTangent, FromStraightUpOrDownTurnsOntoTheRail) {
     const glm::vec3 tangent = glm::normalize(glm::vec3(1, 0.2f, 0.4f));
