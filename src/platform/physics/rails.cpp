@@ -260,6 +260,19 @@ namespace {
 
 }  // namespace
 
+// Field by field: a whole candidate built aside and copied in stalls on its own stores.
+[[gnu::always_inline]] inline void RailNetwork::fill(Candidate& c, std::uint32_t rail, std::uint32_t segment,
+                                                     float param, float distance, float alignment, glm::vec3 point,
+                                                     glm::vec3 tangent) {
+    c.rail = rail;
+    c.segment = segment;
+    c.param = param;
+    c.distance = distance;
+    c.alignment = alignment;
+    c.point = point;
+    c.tangent = tangent;
+}
+
 bool RailNetwork::replaces(float distance, float alignment, std::uint32_t segment, const Candidate& same) {
     // Within one rail the nearest segment wins; at a shared vertex, the one along forward.
     bool nearer = distance < same.distance - eps;
@@ -285,10 +298,11 @@ bool RailNetwork::past_end(const Rail& rail, const Candidate& c) {
     const Rail& rail = *rails_.at_index(seg.rail);
     if (!rail.active) return;
     const glm::vec3 tangent = rail.segments[seg.segment].tangent;
-    Candidate c{seg.rail, seg.segment, param, std::sqrt(squared), std::abs(glm::dot(tangent, forward)), point, tangent};
+    const float distance = std::sqrt(squared), alignment = std::abs(glm::dot(tangent, forward));
     auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == seg.rail; });
-    if (same == best.end()) best.push_back(c);
-    else if (replaces(c.distance, c.alignment, c.segment, *same)) *same = c;
+    if (same == best.end()) same = best.emplace(best.end());
+    else if (!replaces(distance, alignment, seg.segment, *same)) return;
+    fill(*same, seg.rail, seg.segment, param, distance, alignment, point, tangent);
 }
 
 bool RailNetwork::hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float capture_distance,
@@ -297,7 +311,6 @@ bool RailNetwork::hinted(const RailHint& hint, glm::vec3 position, glm::vec3 for
     if (no_grid_ || !rail || !rail->active || hint.segment >= rail->segments.size()) return false;
     // One rail's segments only, so the nearest of them is the whole answer the grid would give
     // for this rail: kept here without the grid search's list of rails.
-    out.rail = hint.rail.index;
     bool found = false;
     auto take = [&](std::uint32_t k) __attribute__((always_inline)) {
         const Segment& seg = rail->segments[k];
@@ -307,13 +320,7 @@ bool RailNetwork::hinted(const RailHint& hint, glm::vec3 position, glm::vec3 for
         if (squared > out_of_reach) return squared;
         const float distance = std::sqrt(squared), alignment = std::abs(glm::dot(seg.tangent, forward));
         if (found && !replaces(distance, alignment, k, out)) return squared;
-        // Field by field: a whole candidate built aside and copied in stalls on its own stores.
-        out.segment = k;
-        out.param = param;
-        out.distance = distance;
-        out.alignment = alignment;
-        out.point = point;
-        out.tangent = seg.tangent;
+        fill(out, hint.rail.index, k, param, distance, alignment, point, seg.tangent);
         found = true;
         return squared;
     };

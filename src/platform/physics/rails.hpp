@@ -143,6 +143,8 @@ private:
     // Whether a point of the same rail, on that segment, takes the place of same as its nearest.
     static bool replaces(float distance, float alignment, std::uint32_t segment, const Candidate& same);
     static bool past_end(const Rail& rail, const Candidate& c);
+    static void fill(Candidate& c, std::uint32_t rail, std::uint32_t segment, float param, float distance,
+                     float alignment, glm::vec3 point, glm::vec3 tangent);
     // Drops the candidates past an open end or out of capture and picks the answer.
     const Candidate* choose(float capture_distance, std::vector<Candidate>& best, RailId keep_to = {}) const;
     // An end of one meets an end of the other running the same way: a joint or a switch's arm,
