@@ -273,8 +273,9 @@ TEST(LevelBot, KeepsTheRobotInWhereAnEnemyGunReachesTheTrain) {
     int guns = 0;
     std::function<void(nlohmann::json&)> reach_far = [&](nlohmann::json& o) {
         if (o.is_object()) {
-            if (auto set = o.find("set"); set != o.end() && set->contains("Tower/TowerBody/Turret:AimGun.closestDistance")) {
-                (*set)["Tower/TowerBody/Turret:AimGun.closestDistance"] = 80 * 80;
+            constexpr const char* reach = "Tower/TowerBody/Turret:AimGun.closestDistance";
+            if (auto set = o.find("set"); set != o.end() && set->contains(reach)) {
+                (*set)[reach] = 80 * 80;
                 ++guns;
             }
         }
@@ -386,7 +387,8 @@ struct BotInLevel {
         for (int f = 0; f < frames && !done() && !(driver && driver->FinishUpBool); ++f) {
             bot->step();
             engine.tick(1.0f / 30);
-            if (GameObject* loco = driver ? nullptr : engine.find_with_tag(tags::GoodTrain)) driver = loco->get_component<Driver>();
+            if (GameObject* loco = driver ? nullptr : engine.find_with_tag(tags::GoodTrain))
+                driver = loco->get_component<Driver>();
         }
     }
     // The first pickup placed, once there is one.
@@ -454,10 +456,12 @@ TEST(LevelBot, TheTrainsWagonsStayUprightAfterARobotTrip) {
     float worst_roll = 0;
     level.play(30 * 150, [&] {
         Driver* d = level.driver;
-        back |= d && d->is_active_and_enabled() && d->trainspeed != 0 && trace.str().find("out as the robot") != std::string::npos;
+        back |= d && d->is_active_and_enabled() && d->trainspeed != 0 &&
+                trace.str().find("out as the robot") != std::string::npos;
         if (!back) return false;
         for (const Ref<Rigidbody>& body : d->TrailersPositive) {
-            if (body) worst_roll = std::max(worst_roll, std::fabs(std::remainder(body->transform().euler_angles().z, 360.0f)));
+            if (!body) continue;
+            worst_roll = std::max(worst_roll, std::fabs(std::remainder(body->transform().euler_angles().z, 360.0f)));
         }
         return false;
     });

@@ -373,7 +373,8 @@ const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::v
         if (!off_end(c) || c.distance > capture_distance || (joint && joint->distance <= c.distance)) continue;
         const bool wedge = std::any_of(best.begin(), best.end(), [&](const Candidate& o) {
             return o.rail != c.rail && off_end(o) && o.distance <= capture_distance &&
-                   glm::distance(o.point, c.point) < joint_gap && joined(*rails_.at_index(c.rail), *rails_.at_index(o.rail));
+                   glm::distance(o.point, c.point) < joint_gap &&
+                   joined(*rails_.at_index(c.rail), *rails_.at_index(o.rail));
         });
         if (wedge) joint = &c;
     }
