@@ -527,7 +527,9 @@ struct World::Impl : btOverlapFilterCallback {
         rb.setCcdMotionThreshold(ccd);
         rb.setCcdSweptSphereRadius(ccd);
         rb.setGravity(dynamic && body.use_gravity ? gravity : btVector3(0, 0, 0));
-        world.addRigidBody(&rb, group(body), mask(body));
+        // A fixed body with nothing solid only holds the pose its volumes and meshes follow:
+        // Bullet has nothing to do with it, and a broadphase leaf of its own slows every query.
+        if (solid || body.kind != BodyKind::fixed) world.addRigidBody(&rb, group(body), mask(body));
         if (body.kind != BodyKind::fixed) rb.forceActivationState(DISABLE_DEACTIVATION);
 
         for (ColliderId id : body.colliders) {
@@ -564,7 +566,7 @@ struct World::Impl : btOverlapFilterCallback {
 
     // Bounding boxes of a body and its own objects for where they are now.
     void update_boxes(Body& body) {
-        world.updateSingleAabb(body.rb.get());
+        if (body.rb->isInWorld()) world.updateSingleAabb(body.rb.get());
         for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
     }
 

@@ -318,6 +318,51 @@ TEST(Collisions, ChildCollidersOfOneBodyAreToldApart) {
     }
 }
 
+// A fixed body holding only a volume is not one of Bullet's own bodies: its volume still
+// goes where the body is put, and the body turns solid when it gains a solid collider.
+TEST(TriggerPairs, AFixedVolumeGoesWhereItsBodyIsPutAndItsBodyCanTurnSolid) {
+    World world;
+    Made volume = make(world, BodyKind::fixed, {0, 0, 0}, Box{glm::vec3(1)}, true, 1);
+    Made ball = make(world, BodyKind::dynamic, {5, 0, 0}, Sphere{0.2f}, false, 2, 0, false);
+    world.step(dt);
+    EXPECT_TRUE(world.events().empty());
+
+    world.teleport(volume.body, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    auto seen = world.raycast({5, 5, 0}, {0, -1, 0}, 10, all_layers, true);  // before any step
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->collider, volume.collider);
+    EXPECT_NEAR(seen->distance, 4.0f, 1e-4f);
+    EXPECT_FALSE(world.raycast({0, 5, 0}, {0, -1, 0}, 10, all_layers, true));
+    world.step(dt);
+    ASSERT_EQ(world.events().size(), 1u);
+    EXPECT_EQ(world.events()[0].type, EventType::trigger_enter);
+    EXPECT_EQ(world.events()[0].b, ball.collider);
+
+    world.set_layer(volume.body, 4);
+    EXPECT_EQ(world.layer(volume.body), 4u);
+    EXPECT_TRUE(world.raycast({5.8f, 5, 0}, {0, -1, 0}, 10, all_layers, true));
+    EXPECT_FALSE(world.raycast({5.8f, 5, 0}, {0, -1, 0}, 10, ~(1u << 4), true));
+
+    // A solid block under the volume: rays stop on it and a falling ball lands on it.
+    ColliderDesc block;
+    block.shape = Box{{1, 0.25f, 1}};
+    block.position = {0, -2, 0};
+    block.order = 3;
+    ColliderId solid = world.add_collider(volume.body, block);
+    Made faller = make(world, BodyKind::dynamic, {5, -0.5f, 0}, Sphere{0.2f}, false, 4);
+    auto hit = world.raycast({5.8f, -1, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, solid);
+    for (int i = 0; i < 60; ++i) world.step(dt);
+    EXPECT_NEAR(world.position(faller.body).y, -1.55f, 0.02f);
+
+    // Without it again, nothing holds the ball up.
+    world.remove_collider(solid);
+    EXPECT_FALSE(world.raycast({5.8f, -1, 0}, {0, -1, 0}, 10));
+    for (int i = 0; i < 30; ++i) world.step(dt);
+    EXPECT_LT(world.position(faller.body).y, -2.0f);
+}
+
 TEST(Events, AreSortedByBodyThenColliderOrder) {
     World world;
     // Created in one order, ordered by the keys given.
