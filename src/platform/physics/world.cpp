@@ -74,7 +74,7 @@ struct BuiltShape {
     std::vector<int> ints;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     btTransform offset = btTransform::getIdentity();  // from the collider's origin to Bullet's
-    float inner_radius = 0.0f;  // moves shorter than this cannot skip past anything
+    float inner_radius = 0.0f;  // a sphere about the origin inside it: shorter moves skip past nothing
     float outer_radius = 0.0f;  // a sphere about the origin holding the shape and its margin
     bool convex = true;
 };
@@ -306,6 +306,9 @@ bool overlap(const BuiltShape& sa, const btTransform& at, const BuiltShape& sb, 
     const btVector3 apart = bt.getOrigin() - at.getOrigin();
     const btScalar reach = sa.outer_radius + sb.outer_radius + band;
     if (apart.length2() > reach * reach) return false;
+    // A box holds the sphere of its smallest half extent, margin and all, as a capsule its radius's.
+    const btScalar inner = sa.inner_radius + sb.inner_radius - band;
+    if (inner > 0 && apart.length2() < inner * inner) return true;
     auto* ca = static_cast<const btConvexShape*>(sa.shape.get());
     auto* cb = static_cast<const btConvexShape*>(sb.shape.get());
     const btScalar margins = ca->getMargin() + cb->getMargin();
