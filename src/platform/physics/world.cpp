@@ -364,6 +364,10 @@ struct World::Impl : btOverlapFilterCallback {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Volumes of fixed bodies, kept apart: in Bullet's own broadphase every moving body's query
+    // would pass them each step. Moving bodies look them up once at the end of the step.
+    btDbvtBroadphase volume_broadphase;
+    btCollisionWorld volumes{&dispatcher, &volume_broadphase, &config};
     btEmptyShape empty;
     btVector3 gravity;
     float step_dt = 0;  // of the step under way
@@ -402,6 +406,7 @@ struct World::Impl : btOverlapFilterCallback {
     explicit Impl(glm::vec3 g) : gravity(to_bt(g)) {
         masks.fill(all_layers);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
+        volume_broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&no_pairs);
         dispatcher.setNearCallback(near_callback);
         world.setGravity(gravity);
         world.setForceUpdateAllAabbs(false);
@@ -409,6 +414,16 @@ struct World::Impl : btOverlapFilterCallback {
 
     ~Impl() override {
         bodies.for_each([&](BodyId, Body& body) { detach(body); });
+    }
+
+    // Fixed volumes never pair with each other.
+    struct NoPairs : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
+    } no_pairs;
+
+    // The world a collider's own Bullet object is in.
+    btCollisionWorld& world_of(const Body& body, const Collider& c) {
+        return c.trigger && body.kind == BodyKind::fixed ? volumes : world;
     }
 
     // The broadphase pairs: solids where a dynamic body can respond, and volumes with what
@@ -481,7 +496,10 @@ struct World::Impl : btOverlapFilterCallback {
     // shape may be about to go).
     void detach(Body& body) {
         if (body.rb->isInWorld()) world.removeRigidBody(body.rb.get());
-        for (ColliderId id : body.followers) world.removeRigidBody(colliders.find(id)->object.get());
+        for (ColliderId id : body.followers) {
+            Collider& c = *colliders.find(id);
+            world_of(body, c).removeCollisionObject(c.object.get());
+        }
         while (body.compound->getNumChildShapes() > 0)
             body.compound->removeChildShapeByIndex(body.compound->getNumChildShapes() - 1);
         body.children.clear();
@@ -543,7 +561,8 @@ struct World::Impl : btOverlapFilterCallback {
             if (c.trigger) own |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             c.object->setCollisionFlags(own);
             place(*c.object, rb.getWorldTransform() * c.local);
-            world.addRigidBody(c.object.get(), group(body), mask(body));
+            if (&world_of(body, c) == &volumes) volumes.addCollisionObject(c.object.get(), group(body), mask(body));
+            else world.addRigidBody(c.object.get(), group(body), mask(body));
             if (body.kind != BodyKind::fixed) c.object->forceActivationState(DISABLE_DEACTIVATION);
             body.followers.push_back(id);
         }
@@ -570,7 +589,10 @@ struct World::Impl : btOverlapFilterCallback {
     // Bounding boxes of a body and its own objects for where they are now.
     void update_boxes(Body& body) {
         if (body.rb->isInWorld()) world.updateSingleAabb(body.rb.get());
-        for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
+        for (ColliderId id : body.followers) {
+            Collider& c = *colliders.find(id);
+            world_of(body, c).updateSingleAabb(c.object.get());
+        }
     }
 
     // Bodies placed by hand get their boxes once, however often they moved. Bullet does
@@ -775,6 +797,38 @@ struct World::Impl : btOverlapFilterCallback {
         }
     }
 
+    // Fixed volumes holding (part of) a moving body's solid shape or own objects.
+    void volume_triggers(std::vector<Pair>& out) {
+        struct Query : btBroadphaseAabbCallback {
+            Impl& impl;
+            const btCollisionObject* other = nullptr;
+            std::vector<Pair>& out;
+            Query(Impl& i, std::vector<Pair>& o) : impl(i), out(o) {}
+            bool process(const btBroadphaseProxy* proxy) override {
+                const btBroadphaseProxy* own = other->getBroadphaseHandle();
+                if (!layers_match(proxy, own) || !boxes_touch(proxy, own)) return true;  // leaves may be fattened
+                auto* volume = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                // Of two volumes, the one ordered first does the test.
+                if (is_trigger_object(other) && impl.colliders.at_index(std::uint32_t(other->getUserIndex2()))->key <
+                                                    impl.colliders.at_index(std::uint32_t(volume->getUserIndex2()))->key)
+                    impl.test_trigger(other, volume, out);
+                else
+                    impl.test_trigger(volume, other, out);
+                return true;
+            }
+        } query(*this, out);
+        auto look = [&](const btCollisionObject* object) {
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            query.other = object;
+            volume_broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, query);
+        };
+        bodies.for_each([&](BodyId, Body& body) {
+            if (body.kind == BodyKind::fixed) return;
+            if (body.rb->hasContactResponse()) look(body.rb.get());
+            for (ColliderId id : body.followers) look(colliders.find(id)->object.get());
+        });
+    }
+
     // Trigger pairs crossed on the way: a fast body must not skip over a volume between steps.
     void swept_triggers(std::vector<Pair>& out) {
         struct Sweep : btCollisionWorld::ConvexResultCallback {
@@ -811,7 +865,9 @@ struct World::Impl : btOverlapFilterCallback {
                 Sweep sweep(int(id.index), c.trigger, swept);
                 sweep.m_collisionFilterGroup = group(body);
                 sweep.m_collisionFilterMask = mask(body);
-                world.convexSweepTest(static_cast<const btConvexShape*>(c.built.shape.get()), from, to, sweep);
+                const auto* shape = static_cast<const btConvexShape*>(c.built.shape.get());
+                world.convexSweepTest(shape, from, to, sweep);
+                volumes.convexSweepTest(shape, from, to, sweep);
                 for (auto [object, child] : swept)
                     if (auto other = collider_at(object, child)) add_trigger_pair(out, cid, c.trigger, *other);
             }
@@ -854,6 +910,7 @@ struct World::Impl : btOverlapFilterCallback {
     void collect_events() {
         now.clear();
         overlapping_triggers(now);
+        if (volumes.getNumCollisionObjects() > 0) volume_triggers(now);
         swept_triggers(now);
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
@@ -929,6 +986,7 @@ struct World::Impl : btOverlapFilterCallback {
         refresh_stale(false);
         Ray ray(layer_mask, hit_triggers, every, keep);
         world.rayTest(to_bt(origin), to_bt(end), ray);
+        if (hit_triggers) volumes.rayTest(to_bt(origin), to_bt(end), ray);
     }
 
     static float ray_length(glm::vec3 origin, glm::vec3& direction, float max_distance) {
@@ -1239,11 +1297,12 @@ void World::set_layers_collide(std::uint32_t a, std::uint32_t b, bool collide) {
     set(a, b);
     set(b, a);
     // Bullet keeps the pairs it has; new masks only count once the proxies are made again.
-    btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
-        proxy->m_collisionFilterMask = impl_->mask(impl_->body_at(objects[i]));
-        impl_->world.refreshBroadphaseProxy(objects[i]);
+    for (btCollisionWorld* world : {static_cast<btCollisionWorld*>(&impl_->world), &impl_->volumes}) {
+        btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            objects[i]->getBroadphaseHandle()->m_collisionFilterMask = impl_->mask(impl_->body_at(objects[i]));
+            world->refreshBroadphaseProxy(objects[i]);
+        }
     }
 }
 

@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Crossing{"fast_trigger_past_a_wall", 60, Capsule{0.1f, 0.5f, Axis::x}, Box{{0.05f, 1, 1}}, true,
                              false, 0},
                     Crossing{"fast_offset_sphere", 60, Sphere{0.1f}, Box{{0.05f, 1, 1}}, false, false, 0, {0, 0.5f, 0}},
-                    Crossing{"slow_kinematic_trigger", 2, Sphere{0.3f}, Box{glm::vec3(0.5f)}, true, true, 20}),
+                    Crossing{"slow_kinematic_trigger", 2, Sphere{0.3f}, Box{glm::vec3(0.5f)}, true, true, 20},
+                    Crossing{"kinematic_mesh_through_a_volume", 2, wall, Box{glm::vec3(0.5f)}, false, true, 20}),
     [](const testing::TestParamInfo<Crossing>& info) { return info.param.name; });
 
 TEST(TriggerCrossing, TeleportingAcrossAVolumeIsNotACrossing) {
@@ -340,6 +341,14 @@ TEST(TriggerPairs, AFixedVolumeGoesWhereItsBodyIsPutAndItsBodyCanTurnSolid) {
 
     world.set_layer(volume.body, 4);
     EXPECT_EQ(world.layer(volume.body), 4u);
+    world.set_layers_collide(4, 0, false);
+    world.step(dt);
+    ASSERT_EQ(world.events().size(), 1u);
+    EXPECT_EQ(world.events()[0].type, EventType::trigger_exit);
+    world.set_layers_collide(4, 0, true);
+    world.step(dt);
+    ASSERT_EQ(world.events().size(), 1u);
+    EXPECT_EQ(world.events()[0].type, EventType::trigger_enter);
     EXPECT_TRUE(world.raycast({5.8f, 5, 0}, {0, -1, 0}, 10, all_layers, true));
     EXPECT_FALSE(world.raycast({5.8f, 5, 0}, {0, -1, 0}, 10, ~(1u << 4), true));
 
