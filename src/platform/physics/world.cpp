@@ -356,6 +356,126 @@ struct Touching : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The boxes of fixed volumes in columns of a grid over the ground: a moving body's box meets
+// the few in its columns. Built again after a volume is added or removed, or moved to other
+// columns.
+class VolumeGrid {
+public:
+    void clear() { built_ = false; }
+    bool built() const { return built_; }
+
+    // A volume's box changed; entries are in the order of the world's objects.
+    void moved(const btCollisionObject& object) {
+        if (!built_) return;
+        Entry& entry = entries_[std::size_t(object.getWorldArrayIndex())];
+        const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (range(entry.low, entry.high) != range(proxy->m_aabbMin, proxy->m_aabbMax)) built_ = false;
+        entry.low = proxy->m_aabbMin;
+        entry.high = proxy->m_aabbMax;
+    }
+
+    void build(const btCollisionObjectArray& objects) {
+        entries_.clear();
+        // The grid spans the volumes' centres, so one huge volume does not stretch its columns.
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        for (int i = 0; i < objects.size(); ++i) {
+            const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+            entries_.push_back({proxy->m_aabbMin, proxy->m_aabbMax, objects[i]});
+            const btVector3 centre = (proxy->m_aabbMin + proxy->m_aabbMax) * btScalar(0.5);
+            low.setMin(centre);
+            high.setMax(centre);
+        }
+        seen_.assign(entries_.size(), 0);
+        stamp_ = 0;
+        built_ = true;
+        cells_.assign(1, 0);
+        items_.clear();
+        big_.clear();
+        if (entries_.empty()) return;
+        // About one volume to a column, on a grid of at most 256 x 256. Those covering many
+        // columns are tested by every query.
+        const btScalar side = std::max(high.x() - low.x(), high.z() - low.z());
+        const int per_side = std::clamp(int(std::ceil(std::sqrt(btScalar(entries_.size())))), 1, max_side);
+        origin_ = low;
+        cell_ = std::max(side / btScalar(per_side), btScalar(1e-3));
+        columns_ = std::clamp(int((high.x() - low.x()) / cell_) + 1, 1, max_side);
+        rows_ = std::clamp(int((high.z() - low.z()) / cell_) + 1, 1, max_side);
+        cells_.assign(std::size_t(columns_) * std::size_t(rows_) + 1, 0);
+        // Counted, then placed: each column's volumes lie together in items_.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+                const Range r = range(entries_[e].low, entries_[e].high);
+                if ((r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1) > max_cells_each) {
+                    if (pass == 0) big_.push_back(e);
+                    continue;
+                }
+                for (int z = r.z0; z <= r.z1; ++z)
+                    for (int x = r.x0; x <= r.x1; ++x) {
+                        std::size_t cell = std::size_t(z) * std::size_t(columns_) + std::size_t(x);
+                        if (pass == 0) ++cells_[cell + 1];
+                        else items_[fill_[cell]++] = e;
+                    }
+            }
+            if (pass == 0) {
+                for (std::size_t c = 1; c < cells_.size(); ++c) cells_[c] += cells_[c - 1];
+                items_.resize(cells_.back());
+                fill_.assign(cells_.begin(), cells_.end() - 1);
+            }
+        }
+    }
+
+    // Every volume whose box meets this one, once each.
+    template <class Visit>
+    void query(const btVector3& low, const btVector3& high, Visit&& visit) {
+        if (entries_.empty()) return;
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        auto test = [&](std::uint32_t e) {
+            if (seen_[e] == stamp_) return;
+            seen_[e] = stamp_;
+            if (TestAabbAgainstAabb2(entries_[e].low, entries_[e].high, low, high)) visit(entries_[e].object);
+        };
+        for (std::uint32_t e : big_) test(e);
+        const Range r = range(low, high);
+        for (int z = r.z0; z <= r.z1; ++z)
+            for (int x = r.x0; x <= r.x1; ++x) {
+                std::size_t cell = std::size_t(z) * std::size_t(columns_) + std::size_t(x);
+                for (std::uint32_t i = cells_[cell]; i < cells_[cell + 1]; ++i) test(items_[i]);
+            }
+    }
+
+private:
+    static constexpr int max_side = 256;
+    static constexpr int max_cells_each = 16;
+    struct Entry {
+        btVector3 low, high;
+        const btCollisionObject* object;
+    };
+    struct Range {
+        int x0, x1, z0, z1;
+        bool operator==(const Range&) const = default;
+    };
+    // Columns a box covers, clamped to the grid: the outermost columns reach on to infinity.
+    Range range(const btVector3& low, const btVector3& high) const {
+        auto at = [&](btScalar v, btScalar from, int count) {
+            btScalar cell = std::floor((v - from) / cell_);
+            return int(std::clamp(cell, btScalar(0), btScalar(count - 1)));
+        };
+        return {at(low.x(), origin_.x(), columns_), at(high.x(), origin_.x(), columns_), at(low.z(), origin_.z(), rows_),
+                at(high.z(), origin_.z(), rows_)};
+    }
+
+    bool built_ = false;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> cells_, items_, fill_, big_, seen_;
+    std::uint32_t stamp_ = 0;
+    btVector3 origin_{0, 0, 0};
+    btScalar cell_ = 1;
+    int columns_ = 1, rows_ = 1;
+};
+
 }  // namespace
 
 struct World::Impl : btOverlapFilterCallback {
@@ -368,6 +488,7 @@ struct World::Impl : btOverlapFilterCallback {
     // would pass them each step. Moving bodies look them up once at the end of the step.
     btDbvtBroadphase volume_broadphase;
     btCollisionWorld volumes{&dispatcher, &volume_broadphase, &config};
+    VolumeGrid volume_grid;
     btEmptyShape empty;
     btVector3 gravity;
     float step_dt = 0;  // of the step under way
@@ -499,6 +620,7 @@ struct World::Impl : btOverlapFilterCallback {
         for (ColliderId id : body.followers) {
             Collider& c = *colliders.find(id);
             world_of(body, c).removeCollisionObject(c.object.get());
+            volume_grid.clear();
         }
         while (body.compound->getNumChildShapes() > 0)
             body.compound->removeChildShapeByIndex(body.compound->getNumChildShapes() - 1);
@@ -561,8 +683,12 @@ struct World::Impl : btOverlapFilterCallback {
             if (c.trigger) own |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             c.object->setCollisionFlags(own);
             place(*c.object, rb.getWorldTransform() * c.local);
-            if (&world_of(body, c) == &volumes) volumes.addCollisionObject(c.object.get(), group(body), mask(body));
-            else world.addRigidBody(c.object.get(), group(body), mask(body));
+            if (&world_of(body, c) == &volumes) {
+                volumes.addCollisionObject(c.object.get(), group(body), mask(body));
+                volume_grid.clear();
+            } else {
+                world.addRigidBody(c.object.get(), group(body), mask(body));
+            }
             if (body.kind != BodyKind::fixed) c.object->forceActivationState(DISABLE_DEACTIVATION);
             body.followers.push_back(id);
         }
@@ -591,7 +717,9 @@ struct World::Impl : btOverlapFilterCallback {
         if (body.rb->isInWorld()) world.updateSingleAabb(body.rb.get());
         for (ColliderId id : body.followers) {
             Collider& c = *colliders.find(id);
-            world_of(body, c).updateSingleAabb(c.object.get());
+            btCollisionWorld& in = world_of(body, c);
+            in.updateSingleAabb(c.object.get());
+            if (&in == &volumes) volume_grid.moved(*c.object);
         }
     }
 
@@ -799,33 +927,39 @@ struct World::Impl : btOverlapFilterCallback {
 
     // Fixed volumes holding (part of) a moving body's solid shape or own objects.
     void volume_triggers(std::vector<Pair>& out) {
-        struct Query : btBroadphaseAabbCallback {
-            Impl& impl;
-            const btCollisionObject* other = nullptr;
-            std::vector<Pair>& out;
-            Query(Impl& i, std::vector<Pair>& o) : impl(i), out(o) {}
-            bool process(const btBroadphaseProxy* proxy) override {
-                const btBroadphaseProxy* own = other->getBroadphaseHandle();
-                if (!layers_match(proxy, own) || !boxes_touch(proxy, own)) return true;  // leaves may be fattened
-                auto* volume = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!volume_grid.built()) volume_grid.build(volumes.getCollisionObjectArray());
+        auto look = [&](const btCollisionObject* other) {
+            const btBroadphaseProxy* own = other->getBroadphaseHandle();
+            volume_grid.query(own->m_aabbMin, own->m_aabbMax, [&](const btCollisionObject* volume) {
+                if (!layers_match(volume->getBroadphaseHandle(), own)) return;
                 // Of two volumes, the one ordered first does the test.
-                if (is_trigger_object(other) && impl.colliders.at_index(std::uint32_t(other->getUserIndex2()))->key <
-                                                    impl.colliders.at_index(std::uint32_t(volume->getUserIndex2()))->key)
-                    impl.test_trigger(other, volume, out);
+                if (is_trigger_object(other) && colliders.at_index(std::uint32_t(other->getUserIndex2()))->key <
+                                                    colliders.at_index(std::uint32_t(volume->getUserIndex2()))->key)
+                    test_trigger(other, volume, out);
                 else
-                    impl.test_trigger(volume, other, out);
-                return true;
-            }
-        } query(*this, out);
-        auto look = [&](const btCollisionObject* object) {
-            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            query.other = object;
-            volume_broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, query);
+                    test_trigger(volume, other, out);
+            });
         };
         bodies.for_each([&](BodyId, Body& body) {
             if (body.kind == BodyKind::fixed) return;
             if (body.rb->hasContactResponse()) look(body.rb.get());
             for (ColliderId id : body.followers) look(colliders.find(id)->object.get());
+        });
+    }
+
+    // The volumes a sweep meets, as Bullet's own sweep would find them: the grid gives those
+    // in the box the shape covers on its way, turning as it goes.
+    void sweep_volumes(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                       btCollisionWorld::ConvexResultCallback& sweep) {
+        btVector3 linear, angular, low, high;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+        btTransform turn(from.getBasis());
+        shape->calculateTemporalAabb(turn, linear, angular, 1.0f, low, high);
+        volume_grid.query(low + from.getOrigin(), high + from.getOrigin(), [&](const btCollisionObject* found) {
+            auto* volume = const_cast<btCollisionObject*>(found);  // Bullet's queries take them so
+            if (!sweep.needsCollision(volume->getBroadphaseHandle())) return;
+            btCollisionWorld::objectQuerySingle(shape, from, to, volume, volume->getCollisionShape(),
+                                                volume->getWorldTransform(), sweep, 0);
         });
     }
 
@@ -867,7 +1001,7 @@ struct World::Impl : btOverlapFilterCallback {
                 sweep.m_collisionFilterMask = mask(body);
                 const auto* shape = static_cast<const btConvexShape*>(c.built.shape.get());
                 world.convexSweepTest(shape, from, to, sweep);
-                volumes.convexSweepTest(shape, from, to, sweep);
+                if (volume_grid.built()) sweep_volumes(shape, from, to, sweep);
                 for (auto [object, child] : swept)
                     if (auto other = collider_at(object, child)) add_trigger_pair(out, cid, c.trigger, *other);
             }

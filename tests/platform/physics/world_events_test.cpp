@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -370,6 +371,70 @@ TEST(TriggerPairs, AFixedVolumeGoesWhereItsBodyIsPutAndItsBodyCanTurnSolid) {
     EXPECT_FALSE(world.raycast({5.8f, -1, 0}, {0, -1, 0}, 10));
     for (int i = 0; i < 30; ++i) world.step(dt);
     EXPECT_LT(world.position(faller.body).y, -2.0f);
+}
+
+// Volumes of many sizes, one far larger than the rest and one long and thin, with spheres
+// put all over them: each volume reports exactly the spheres that reach into its box, also
+// after volumes are moved, added and removed.
+TEST(TriggerPairs, ManyVolumesOfAllSizesReportWhatTheyHold) {
+    World world;
+    struct Volume {
+        Made made;
+        glm::vec3 at, half;
+    };
+    std::vector<Volume> volumes;
+    std::uint64_t order = 1;
+    auto add_volume = [&](glm::vec3 at, glm::vec3 half) {
+        volumes.push_back({make(world, BodyKind::fixed, at, Box{half}, true, order++), at, half});
+    };
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) add_volume({i * 3.0f, 0, j * 3.0f}, glm::vec3(0.5f + 0.2f * float((i + j) % 3)));
+    add_volume({0, 5, 0}, {200, 1, 200});   // over everything
+    add_volume({8, 0, -4}, {20, 0.5f, 0.3f});  // across many columns
+    std::vector<Made> spheres;
+    std::vector<float> radius;
+    for (int i = 0; i < 40; ++i) {
+        radius.push_back(0.2f + 0.1f * float(i % 12));
+        spheres.push_back(make(world, BodyKind::kinematic, {0, -50, 0}, Sphere{radius.back()}, false, 1000 + i));
+    }
+
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> across(-6, 22), up(-1, 7);
+    for (int round = 0; round < 8; ++round) {
+        if (round == 2) {
+            world.teleport(volumes[7].made.body, {10, 2.5f, 8}, glm::quat(1, 0, 0, 0));
+            volumes[7].at = {10, 2.5f, 8};
+        }
+        if (round == 4) {
+            world.destroy_body(volumes[8].made.body);
+            volumes.erase(volumes.begin() + 8);
+            add_volume({-3, 0, -3}, glm::vec3(1));
+        }
+        std::set<std::pair<ColliderId, ColliderId>> expected;
+        for (std::size_t s = 0; s < spheres.size(); ++s) {
+            const Made& sphere = spheres[s];
+            glm::vec3 at;
+            bool clear;
+            do {  // kept clear of every boundary, where rounded edges decide
+                at = {across(random), up(random), across(random)};
+                clear = true;
+                for (const Volume& v : volumes) {
+                    glm::vec3 outside = glm::max(glm::abs(at - v.at) - v.half, glm::vec3(0.0f));
+                    float gap = glm::length(outside) - radius[s];
+                    if (std::abs(gap) < 0.1f) clear = false;
+                    else if (gap < 0) expected.insert({v.made.collider, sphere.collider});
+                }
+                if (!clear)
+                    for (const Volume& v : volumes) expected.erase({v.made.collider, sphere.collider});
+            } while (!clear);
+            world.teleport(sphere.body, at, glm::quat(1, 0, 0, 0));
+        }
+        world.step(dt);
+        std::set<std::pair<ColliderId, ColliderId>> held;
+        for (const Event& e : world.events())
+            if (e.type != EventType::trigger_exit) held.insert({e.a, e.b});
+        EXPECT_EQ(held, expected) << "round " << round;
+    }
 }
 
 TEST(Events, AreSortedByBodyThenColliderOrder) {
