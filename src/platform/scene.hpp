@@ -1,5 +1,6 @@
 #pragma once
 // The object model: game objects with a transform and components, behaviours with hooks.
+#include <atomic>
 #include <cstdint>
 #include <cstddef>
 #include <exception>
@@ -46,6 +47,21 @@ inline constexpr std::uintptr_t hook_not_started = 1;
 // Logs a hook's failure as an error naming the object and the type.
 void hook_failed(Component& c, const char* where, const std::exception& e);
 
+// What a component shares with every other of its C++ type: its registered description (null
+// for a type never registered) and its runner for each hook list (null where it has no such
+// hook). A component holds only the kind's number, which keeps it small: the hook loops walk
+// the components, and each byte of theirs is a byte of cache.
+struct ComponentKind {
+    const TypeInfo* type = nullptr;
+    const HookRunner* runners = nullptr;
+};
+namespace detail {
+inline constexpr std::size_t max_component_kinds = 4096;
+// Never moves or shrinks: kind 0 is the null kind, and a kind once made stays as it was.
+extern ComponentKind component_kinds[max_component_kinds];
+std::uint16_t make_component_kind(const TypeInfo* type, const HookRunner* runners);
+}  // namespace detail
+
 class Component : public Object {
 public:
     GameObject& game_object() const { return *game_object_; }
@@ -56,7 +72,7 @@ public:
     bool compare_tag(std::string_view tag) const;
 
     // The registered type, or null for a type that was never registered.
-    const TypeInfo* type_info() const { return type_; }
+    const TypeInfo* type_info() const { return detail::component_kinds[kind_].type; }
     std::string_view type_name() const;
 
     bool enabled() const { return enabled_; }
@@ -97,17 +113,18 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    // Declared smallest first, so they fill the room Object leaves after its last field.
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool start_queued_ : 1 = false;
+    bool live_ : 1 = false;  // on_enable delivered and on_disable not yet
+    bool destroy_marked_ : 1 = false;
+    std::uint16_t kind_ = 0;
     GameObject* game_object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
-    const HookRunner* runners_ = nullptr;  // one per hook list, null where the type has no such hook
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool start_queued_ = false;
-    bool live_ = false;  // on_enable delivered and on_disable not yet
-    bool destroy_marked_ = false;
-    std::int32_t list_index_[hook_list_count] = {-1, -1, -1, -1};
 };
+// A behaviour with an int of its own takes 40 bytes.
+static_assert(sizeof(void*) != 8 || sizeof(Component) == 32);
 
 // A game behaviour: a component that can run timed sequences and named delayed calls.
 class Behaviour : public Component {
@@ -279,7 +296,7 @@ private:
     friend class Transform;
     friend class Component;
     explicit GameObject(Engine& engine, World& world, std::string name);
-    Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, const HookRunner* runners);
+    Component* attach(std::unique_ptr<Component> c, std::uint16_t kind);
 
     Engine* engine_;
     World* world_;
@@ -298,10 +315,25 @@ private:
 const TypeInfo* find_type_info(const std::type_info& type);
 bool type_is_a(const TypeInfo& type, const TypeInfo& base);
 
+namespace detail {
+template <class T>
+std::uint16_t component_kind() {
+    // Looked up each time: a type may be registered after its first component was made.
+    const TypeInfo* type = find_type_info(typeid(T));
+    static std::atomic<std::uint16_t> kind{0};
+    std::uint16_t k = kind.load(std::memory_order_acquire);
+    if (k == 0 || component_kinds[k].type != type) {
+        k = make_component_kind(type, hook_runners<T>);
+        kind.store(k, std::memory_order_release);
+    }
+    return k;
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::add_component() {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(attach(std::make_unique<T>(), find_type_info(typeid(T)), detail::hook_runners<T>));
+    return static_cast<T*>(attach(std::make_unique<T>(), detail::component_kind<T>()));
 }
 
 // The component as a T, or null. Registered types compare their descriptions, which is much

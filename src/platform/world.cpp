@@ -251,29 +251,35 @@ void World::go_dead(Component& c) {
 }
 
 void World::hook_list_add(Component& c) {
-    if (!c.runners_) return;
+    const HookRunner* runners = detail::component_kinds[c.kind_].runners;
+    if (!runners) return;
     for (std::size_t l = 0; l < hook_list_count; ++l) {
-        if (c.runners_[l] && c.list_index_[l] < 0) {
-            c.list_index_[l] = static_cast<std::int32_t>(hook_lists_[l].size());
-            const std::uintptr_t entry = reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : hook_not_started);
-            hook_lists_[l].push_back({entry, c.runners_[l]});
-        }
+        if (!runners[l]) continue;
+        if (c.slot() >= hook_index_.size()) hook_index_.resize(c.slot() + 1, no_hook_index);
+        std::int32_t& index = hook_index_[c.slot()][l];
+        if (index >= 0) continue;
+        index = static_cast<std::int32_t>(hook_lists_[l].size());
+        const std::uintptr_t entry = reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : hook_not_started);
+        hook_lists_[l].push_back({entry, runners[l]});
     }
 }
 
 void World::hook_list_remove(Component& c) {
+    if (c.slot() >= hook_index_.size()) return;
     for (std::size_t l = 0; l < hook_list_count; ++l) {
-        if (c.list_index_[l] >= 0) {
-            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])].component = 0;  // keeps its runner: runs go on through it
-            c.list_index_[l] = -1;
-            ++hook_holes_[l];
-        }
+        std::int32_t& index = hook_index_[c.slot()][l];
+        if (index < 0) continue;
+        hook_lists_[l][static_cast<std::size_t>(index)].component = 0;  // keeps its runner: runs go on through it
+        index = -1;
+        ++hook_holes_[l];
     }
 }
 
 void World::hook_list_started(Component& c) {
+    if (c.slot() >= hook_index_.size()) return;
     for (std::size_t l = 0; l < hook_list_count; ++l) {
-        if (c.list_index_[l] >= 0) hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])].component &= ~hook_not_started;
+        const std::int32_t index = hook_index_[c.slot()][l];
+        if (index >= 0) hook_lists_[l][static_cast<std::size_t>(index)].component &= ~hook_not_started;
     }
 }
 
@@ -282,7 +288,8 @@ void World::compact_hook_list(std::size_t l) {
     std::size_t out = 0;
     for (const HookEntry& entry : list) {
         if (!entry.component) continue;
-        reinterpret_cast<Component*>(entry.component & ~hook_not_started)->list_index_[l] = static_cast<std::int32_t>(out);
+        const auto* c = reinterpret_cast<const Component*>(entry.component & ~hook_not_started);
+        hook_index_[c->slot()][l] = static_cast<std::int32_t>(out);
         list[out++] = entry;
     }
     list.resize(out);
