@@ -36,14 +36,17 @@ inline constexpr int hook_list_count = 4;
 // One entry of a per-frame hook list. Entries of one component type share a runner that calls
 // the hook directly on each entry of theirs that follows in a row, so the loop pays one indirect
 // call per run of a type rather than one per component, and reads only the dense list to skip
-// removed and not yet started components.
+// removed and not yet started components. Each list ends in an entry whose runner no component
+// has, which ends every run without a test of the list's size.
 struct HookEntry;
 using HookRunner = std::size_t (*)(std::vector<HookEntry>& list, std::size_t from, Gui* gui);
 struct HookEntry {
-    std::uintptr_t component;  // 0 once removed; low bit set while it waits for its start
+    std::uintptr_t component;  // low bit set while it waits for its start, and once removed
     HookRunner run;
 };
 inline constexpr std::uintptr_t hook_not_started = 1;
+// A removed entry waits forever, so the loops skip it with the same test.
+inline constexpr std::uintptr_t hook_removed = hook_not_started;
 // Logs a hook's failure as an error naming the object and the type.
 void hook_failed(Component& c, const char* where, const std::exception& e);
 
@@ -152,7 +155,7 @@ std::size_t run_hook(std::vector<HookEntry>& list, std::size_t i, Gui* gui) {
     // The first entry is ours by construction; the rest of the run is found by comparing runners.
     do {
         const std::uintptr_t entry = list[i].component;  // the list may grow under a hook: read afresh
-        if (entry == 0 || (entry & hook_not_started)) continue;
+        if (entry & hook_not_started) continue;
         T& c = static_cast<T&>(*reinterpret_cast<Component*>(entry));
         try {
             if constexpr (L == 0) c.T::update();
@@ -163,7 +166,7 @@ std::size_t run_hook(std::vector<HookEntry>& list, std::size_t i, Gui* gui) {
             static constexpr const char* where[] = {"update", "late_update", "fixed_update", "on_gui"};
             hook_failed(c, where[L], e);
         }
-    } while (++i < list.size() && list[i].run == &run_hook<T, L>);
+    } while (list[++i].run == &run_hook<T, L>);
     return i;
 }
 

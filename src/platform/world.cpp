@@ -7,7 +7,13 @@
 
 namespace qx {
 
+namespace {
+std::size_t end_of_list(std::vector<HookEntry>&, std::size_t i, Gui*) { return i + 1; }
+constexpr HookEntry list_end{hook_removed, &end_of_list};
+}  // namespace
+
 World::World(Engine& engine, Scheduler& scheduler, Log& log) : engine_(engine), scheduler_(scheduler), log_(log) {
+    for (auto& list : hook_lists_) list.push_back(list_end);
     templates_ = &create_object("(templates)");
     templates_->set_active(false);
     std::erase(roots_, templates_);
@@ -258,9 +264,11 @@ void World::hook_list_add(Component& c) {
         if (c.slot() >= hook_index_.size()) hook_index_.resize(c.slot() + 1, no_hook_index);
         std::int32_t& index = hook_index_[c.slot()][l];
         if (index >= 0) continue;
-        index = static_cast<std::int32_t>(hook_lists_[l].size());
+        auto& list = hook_lists_[l];
+        index = static_cast<std::int32_t>(list.size() - 1);
         const std::uintptr_t entry = reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : hook_not_started);
-        hook_lists_[l].push_back({entry, runners[l]});
+        list.back() = {entry, runners[l]};
+        list.push_back(list_end);
     }
 }
 
@@ -269,7 +277,7 @@ void World::hook_list_remove(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         std::int32_t& index = hook_index_[c.slot()][l];
         if (index < 0) continue;
-        hook_lists_[l][static_cast<std::size_t>(index)].component = 0;  // keeps its runner: runs go on through it
+        hook_lists_[l][static_cast<std::size_t>(index)].component = hook_removed;  // keeps its runner: runs go on through it
         index = -1;
         ++hook_holes_[l];
     }
@@ -287,12 +295,13 @@ void World::compact_hook_list(std::size_t l) {
     auto& list = hook_lists_[l];
     std::size_t out = 0;
     for (const HookEntry& entry : list) {
-        if (!entry.component) continue;
+        if (entry.component == hook_removed) continue;  // the end entry too, put back below
         const auto* c = reinterpret_cast<const Component*>(entry.component & ~hook_not_started);
         hook_index_[c->slot()][l] = static_cast<std::int32_t>(out);
         list[out++] = entry;
     }
     list.resize(out);
+    list.push_back(list_end);
     hook_holes_[l] = 0;
 }
 
@@ -302,7 +311,7 @@ void World::run_hooks(HookList which, Gui* gui) {
     // A hook may add to the list: its size is read afresh after each run. A component's first
     // hook is always start.
     if (which != HookList::gui || gui) {
-        for (std::size_t i = 0; i < list.size();) i = list[i].run(list, i, gui);
+        for (std::size_t i = 0; i + 1 < list.size();) i = list[i].run(list, i, gui);
     }
     if (hook_holes_[l]) compact_hook_list(l);
 }
