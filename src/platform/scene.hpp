@@ -35,18 +35,16 @@ inline constexpr int hook_list_count = 4;
 
 // One entry of a per-frame hook list. Entries of one component type share a runner that calls
 // the hook directly on each entry of theirs that follows in a row, so the loop pays one indirect
-// call per run of a type rather than one per component, and reads only the dense list to skip
-// removed and not yet started components. Each list ends in an entry whose runner no component
-// has, which ends every run without a test of the list's size.
+// call per run of a type rather than one per component and tests nothing else per component:
+// an entry whose component waits for its start, or was removed, has the runner skip_hook, and
+// so has the entry that ends each list.
 struct HookEntry;
 using HookRunner = std::size_t (*)(std::vector<HookEntry>& list, std::size_t from, Gui* gui);
 struct HookEntry {
-    std::uintptr_t component;  // low bit set while it waits for its start, and once removed
+    Component* component;  // null once removed
     HookRunner run;
 };
-inline constexpr std::uintptr_t hook_not_started = 1;
-// A removed entry waits forever, so the loops skip it with the same test.
-inline constexpr std::uintptr_t hook_removed = hook_not_started;
+std::size_t skip_hook(std::vector<HookEntry>& list, std::size_t from, Gui* gui);
 // Logs a hook's failure as an error naming the object and the type.
 void hook_failed(Component& c, const char* where, const std::exception& e);
 
@@ -154,9 +152,7 @@ template <class T, int L>
 std::size_t run_hook(std::vector<HookEntry>& list, std::size_t i, Gui* gui) {
     // The first entry is ours by construction; the rest of the run is found by comparing runners.
     do {
-        const std::uintptr_t entry = list[i].component;  // the list may grow under a hook: read afresh
-        if (entry & hook_not_started) continue;
-        T& c = static_cast<T&>(*reinterpret_cast<Component*>(entry));
+        T& c = static_cast<T&>(*list[i].component);  // the list may grow under a hook: read afresh
         try {
             if constexpr (L == 0) c.T::update();
             else if constexpr (L == 1) c.T::late_update();

@@ -7,9 +7,10 @@
 
 namespace qx {
 
+std::size_t skip_hook(std::vector<HookEntry>&, std::size_t i, Gui*) { return i + 1; }
+
 namespace {
-std::size_t end_of_list(std::vector<HookEntry>&, std::size_t i, Gui*) { return i + 1; }
-constexpr HookEntry list_end{hook_removed, &end_of_list};
+constexpr HookEntry list_end{nullptr, &skip_hook};
 }  // namespace
 
 World::World(Engine& engine, Scheduler& scheduler, Log& log) : engine_(engine), scheduler_(scheduler), log_(log) {
@@ -266,8 +267,7 @@ void World::hook_list_add(Component& c) {
         if (index >= 0) continue;
         auto& list = hook_lists_[l];
         index = static_cast<std::int32_t>(list.size() - 1);
-        const std::uintptr_t entry = reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : hook_not_started);
-        list.back() = {entry, runners[l]};
+        list.back() = {&c, c.started_ ? runners[l] : &skip_hook};
         list.push_back(list_end);
     }
 }
@@ -277,7 +277,7 @@ void World::hook_list_remove(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         std::int32_t& index = hook_index_[c.slot()][l];
         if (index < 0) continue;
-        hook_lists_[l][static_cast<std::size_t>(index)].component = hook_removed;  // keeps its runner: runs go on through it
+        hook_lists_[l][static_cast<std::size_t>(index)] = list_end;
         index = -1;
         ++hook_holes_[l];
     }
@@ -287,7 +287,7 @@ void World::hook_list_started(Component& c) {
     if (c.slot() >= hook_index_.size()) return;
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         const std::int32_t index = hook_index_[c.slot()][l];
-        if (index >= 0) hook_lists_[l][static_cast<std::size_t>(index)].component &= ~hook_not_started;
+        if (index >= 0) hook_lists_[l][static_cast<std::size_t>(index)].run = detail::component_kinds[c.kind_].runners[l];
     }
 }
 
@@ -295,9 +295,8 @@ void World::compact_hook_list(std::size_t l) {
     auto& list = hook_lists_[l];
     std::size_t out = 0;
     for (const HookEntry& entry : list) {
-        if (entry.component == hook_removed) continue;  // the end entry too, put back below
-        const auto* c = reinterpret_cast<const Component*>(entry.component & ~hook_not_started);
-        hook_index_[c->slot()][l] = static_cast<std::int32_t>(out);
+        if (!entry.component) continue;  // the end entry too, put back below
+        hook_index_[entry.component->slot()][l] = static_cast<std::int32_t>(out);
         list[out++] = entry;
     }
     list.resize(out);
