@@ -1,6 +1,7 @@
 #include "platform/object.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace qx {
 
@@ -24,17 +25,39 @@ void ObjectTable::remove(std::uint32_t slot) {
     free_.push_back(slot);
 }
 
+constinit ObjectTableStorage object_table_storage;
+
+namespace {
+struct Origins {
+    std::vector<std::string> texts{std::string()};  // 0: no origin
+    std::unordered_map<std::string, std::uint32_t> ids;
+};
+Origins& origins() {
+    static auto* o = new Origins;  // lives as long as the table
+    return *o;
+}
+}  // namespace
+
 std::uint32_t ObjectTable::add_origin(std::string text) {
-    auto [it, fresh] = origin_ids_.try_emplace(std::move(text), static_cast<std::uint32_t>(origins_.size()));
-    if (fresh) origins_.push_back(it->first);
+    Origins& o = origins();
+    auto [it, fresh] = o.ids.try_emplace(std::move(text), static_cast<std::uint32_t>(o.texts.size()));
+    if (fresh) o.texts.push_back(it->first);
     return it->second;
 }
 
+const std::string& ObjectTable::origin(std::uint32_t id) const {
+    const Origins& o = origins();
+    return id < o.texts.size() ? o.texts[id] : o.texts[0];
+}
+
+std::uint32_t ObjectTable::origin_count() const { return static_cast<std::uint32_t>(origins().texts.size()); }
+
 void ObjectTable::truncate_origins(std::uint32_t count) {
+    Origins& o = origins();
     count = std::max<std::uint32_t>(count, 1);  // 0 stays "no origin"
-    while (origins_.size() > count) {
-        origin_ids_.erase(origins_.back());
-        origins_.pop_back();
+    while (o.texts.size() > count) {
+        o.ids.erase(o.texts.back());
+        o.texts.pop_back();
     }
 }
 
