@@ -124,7 +124,7 @@ private:
     std::uint16_t kind_ = 0;
     GameObject* game_object_ = nullptr;
 };
-// A behaviour with an int of its own takes 40 bytes.
+// Kept at 32: a behaviour with an int of its own then takes 40 bytes, and the hook loops walk them.
 static_assert(sizeof(void*) != 8 || sizeof(Component) == 32);
 
 // A game behaviour: a component that can run timed sequences and named delayed calls.

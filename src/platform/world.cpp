@@ -277,7 +277,7 @@ void World::hook_list_remove(Component& c) {
     for (std::size_t l = 0; l < hook_list_count; ++l) {
         std::int32_t& index = hook_index_[c.slot()][l];
         if (index < 0) continue;
-        hook_lists_[l][static_cast<std::size_t>(index)] = list_end;
+        hook_lists_[l][static_cast<std::size_t>(index)] = list_end;  // skipped, and dropped when the list is compacted
         index = -1;
         ++hook_holes_[l];
     }
