@@ -5,7 +5,7 @@
 
 namespace qx {
 
-std::uint32_t ObjectTable::add(Object* o, std::uint32_t& generation) {
+std::uint32_t ObjectTable::add(Object* o, std::int32_t instance_id, std::uint32_t& generation) {
     std::uint32_t slot;
     if (!free_.empty()) {
         slot = free_.back();
@@ -15,6 +15,7 @@ std::uint32_t ObjectTable::add(Object* o, std::uint32_t& generation) {
         slots_.emplace_back();
     }
     slots_[slot].object = o;
+    slots_[slot].instance_id = instance_id;
     generation = slots_[slot].generation;
     return slot;
 }
@@ -65,9 +66,7 @@ namespace {
 std::int32_t next_instance_id = 1;
 }
 
-Object::Object() : instance_id_(next_instance_id++) {
-    slot_ = ObjectTable::instance().add(this, generation_);
-}
+Object::Object() { slot_ = ObjectTable::instance().add(this, next_instance_id++, generation_); }
 
 Object::~Object() { ObjectTable::instance().remove(slot_); }
 

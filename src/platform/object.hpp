@@ -30,12 +30,14 @@ public:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;
+        std::int32_t instance_id = 0;  // of the object in it: here it takes no room of its own
     };
     // Built before any code runs and never torn down, so the look-up every handle makes is a
     // plain load, and objects freed late at exit still find it.
     static ObjectTable& instance();
 
-    std::uint32_t add(Object* o, std::uint32_t& generation);
+    std::uint32_t add(Object* o, std::int32_t instance_id, std::uint32_t& generation);
+    std::int32_t instance_id(std::uint32_t slot) const { return slots_[slot].instance_id; }
     void remove(std::uint32_t slot);
     Object* get(std::uint32_t slot, std::uint32_t generation) const {
         if (slot >= slots_.size()) return nullptr;
@@ -75,14 +77,13 @@ public:
     virtual ~Object();
 
     // An integer unique among live objects (never reused within a run).
-    std::int32_t instance_id() const { return instance_id_; }
+    std::int32_t instance_id() const { return ObjectTable::instance().instance_id(slot_); }
     std::uint32_t slot() const { return slot_; }
     std::uint32_t generation() const { return generation_; }
 
 private:
     std::uint32_t slot_;
     std::uint32_t generation_;
-    std::int32_t instance_id_;
 };
 
 // Raised when code dereferences an absent handle: a scene-content error, caught and logged by

@@ -114,17 +114,17 @@ protected:
 private:
     friend class GameObject;
     friend class World;
-    // Declared smallest first, so they fill the room Object leaves after its last field.
+    GameObject* game_object_ = nullptr;
+    std::uint16_t kind_ = 0;
     bool enabled_ : 1 = true;
     bool awoken_ : 1 = false;
     bool started_ : 1 = false;
     bool start_queued_ : 1 = false;
     bool live_ : 1 = false;  // on_enable delivered and on_disable not yet
     bool destroy_marked_ : 1 = false;
-    std::uint16_t kind_ = 0;
-    GameObject* game_object_ = nullptr;
 };
-// Kept at 32: a behaviour with an int of its own then takes 40 bytes, and the hook loops walk them.
+// The hook loops walk the components: 28 bytes of fields, so a behaviour with an int of its own
+// takes 32.
 static_assert(sizeof(void*) != 8 || sizeof(Component) == 32);
 
 // A game behaviour: a component that can run timed sequences and named delayed calls.
