@@ -1,5 +1,5 @@
 // The user interface's share of a frame: a level-select list of 200 buttons (picture and label
-// each) in a scroll view, against the same number of plain objects.
+// each) in a scroll view, standing still or scrolled, against the same number of plain objects.
 #include <benchmark/benchmark.h>
 
 #include "platform/engine.hpp"
@@ -87,6 +87,22 @@ void BM_FrameWithListAndTaps(benchmark::State& state) {
     state.counters["per_element"] = per_element();
 }
 BENCHMARK(BM_FrameWithListAndTaps);
+
+// The list scrolled a little every frame: no frame is as the last one left it, so every one is
+// laid out in full.
+void BM_FrameWithListScrolling(benchmark::State& state) {
+    Engine e(options());
+    build_list(e);
+    RectTransform& content = *e.find("Canvas/View/Content")->get_component<RectTransform>();
+    float y = 0;
+    for (auto _ : state) {
+        y = y >= 100 ? 0 : y + 1;
+        content.set_anchored_position({0, y});
+        e.tick(1 / 60.0f);
+    }
+    state.counters["per_element"] = per_element();
+}
+BENCHMARK(BM_FrameWithListScrolling);
 
 void BM_DrawList(benchmark::State& state) {
     Engine e(options());

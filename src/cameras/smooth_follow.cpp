@@ -26,8 +26,8 @@ void SmoothFollow::follow(bool always_smooth_distance) {
 
     wantedHeight = aim.y + height;
     currentHeight = t.position().y;
-    wantedRotationAngle = to_euler(target->rotation()).y;
-    currentRotationAngle = smooth_damp_angle(to_euler(t.rotation()).y, wantedRotationAngle, yVelocity, rotationSnapTime, dt);
+    wantedRotationAngle = heading(target->rotation());
+    currentRotationAngle = smooth_damp_angle(heading(t.rotation()), wantedRotationAngle, yVelocity, rotationSnapTime, dt);
     currentHeight = lerp(currentHeight, wantedHeight, heightDamping * dt);
     wantedPosition = glm::vec3(aim.x, currentHeight, aim.z);
 

@@ -98,27 +98,38 @@ glm::quat from_euler(glm::vec3 degrees) {
            glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
-glm::vec3 to_euler(glm::quat q) {
-    // With q = qy * qx * qz: forward = (cos p sin h, -sin p, cos p cos h),
-    // right.y = sin r cos p, up.y = cos r cos p. Worked in double: near pitch +-90 heading and
-    // roll come from entries of size cos p, and float rounding there would not cancel.
+namespace {
+
+// With q = qy * qx * qz: forward = (cos p sin h, -sin p, cos p cos h),
+// right.y = sin r cos p, up.y = cos r cos p. Worked in double: near pitch +-90 heading and
+// roll come from entries of size cos p, and float rounding there would not cancel.
+struct Axes {
+    glm::dvec3 right, up, fwd;
+    double cos_pitch;
+    bool level() const { return cos_pitch > 1e-9; }
+};
+
+Axes axes_of(glm::quat q) {
     const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
-    const glm::dvec3 right = m[0], up = m[1], fwd = m[2];
-    const double cos_pitch = std::sqrt(fwd.x * fwd.x + fwd.z * fwd.z);
-    const double pitch = std::atan2(-fwd.y, cos_pitch);
-    double heading = 0.0, roll = 0.0;
-    if (cos_pitch > 1e-9) {
-        heading = std::atan2(fwd.x, fwd.z);
-        roll = std::atan2(right.y, up.y);
-    } else {
-        // Looking straight up or down heading and roll turn about the same axis: keep it all
-        // in the heading, read from right = (cos h, 0, -sin h).
-        heading = std::atan2(-right.z, right.x);
-    }
-    return {wrap_360(static_cast<float>(glm::degrees(pitch))),
-            wrap_360(static_cast<float>(glm::degrees(heading))),
-            wrap_360(static_cast<float>(glm::degrees(roll)))};
+    return {m[0], m[1], m[2], std::sqrt(m[2].x * m[2].x + m[2].z * m[2].z)};
 }
+
+// Looking straight up or down heading and roll turn about the same axis: keep it all in the
+// heading, read from right = (cos h, 0, -sin h).
+double heading_of(const Axes& a) { return a.level() ? std::atan2(a.fwd.x, a.fwd.z) : std::atan2(-a.right.z, a.right.x); }
+
+float degrees_360(double radians) { return wrap_360(static_cast<float>(glm::degrees(radians))); }
+
+}  // namespace
+
+glm::vec3 to_euler(glm::quat q) {
+    const Axes a = axes_of(q);
+    const double pitch = std::atan2(-a.fwd.y, a.cos_pitch);
+    const double roll = a.level() ? std::atan2(a.right.y, a.up.y) : 0.0;
+    return {degrees_360(pitch), degrees_360(heading_of(a)), degrees_360(roll)};
+}
+
+float heading(glm::quat q) { return degrees_360(heading_of(axes_of(q))); }
 
 float move_towards(float current, float target, float max_delta) {
     return step_towards(current, target, max_delta);

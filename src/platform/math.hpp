@@ -36,6 +36,8 @@ float angle(glm::quat a, glm::quat b);
 // into the heading.
 glm::quat from_euler(glm::vec3 degrees);
 glm::vec3 to_euler(glm::quat q);
+// to_euler(q).y alone.
+float heading(glm::quat q);
 
 // --- Scalars and vectors ---
 

@@ -37,7 +37,8 @@ void drag_wagon_chain(const WagonChainRules& rules, const std::vector<Ref<Rigidb
         if (!front || !follower) continue;
         const GapCorrection c = correct_gap(gaps[i], initial_gap, speed_inversion, step, rules.jump_factor);
         if (rules.move_bodies) {
-            follower->set_position(follower->position() + forward(follower->rotation()) * c.distance);
+            const glm::quat r = follower->rotation();
+            follower->set_position_and_rotation(follower->position() + forward(r) * c.distance, r);
             if (c.jump) follower->set_position_and_rotation(front->position(), front->rotation());
         } else {
             Transform& ft = follower->transform();

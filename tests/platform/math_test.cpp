@@ -1,6 +1,8 @@
 #include "platform/math.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -162,6 +164,21 @@ TEST(Math, EulerAnglesStayBelow360) {
         EXPECT_LT(e[i], 360.0f);
     }
     EXPECT_EQ(qx::to_euler(quat(1, 0, 0, 0)), vec3(0));
+}
+
+TEST(Math, HeadingIsTheEulerHeadingToTheBit) {
+    // Level, tilted, at either gimbal lock, a hair either side of zero, and negative zeros.
+    const quat cases[] = {
+        qx::from_euler({0, 0, 0}),         qx::from_euler({10, 200, 30}),      qx::from_euler({90, 30, 40}),
+        qx::from_euler({-90, 30, 40}),     qx::from_euler({120, 30, 40}),      glm::angleAxis(-1e-7f, Y),
+        quat(1, 0, -0.0f, 0),              quat(-0.0f, 0, 1, 0),               quat(0.5f, 0.5f, 0.5f, 0.5f),
+        quat(0.7071068f, 0, -0.7071068f, 0),
+    };
+    for (const quat& q : cases) {
+        const float heading = qx::heading(q), euler = qx::to_euler(q).y;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(heading), std::bit_cast<std::uint32_t>(euler))
+            << heading << " against " << euler << " for (" << q.w << ", " << q.x << ", " << q.y << ", " << q.z << ")";
+    }
 }
 
 TEST(Math, MoveTowards) {

@@ -121,6 +121,13 @@ TEST_F(Intersections, RollIsForcedEveryStepAndZonesSwitchTheMode) {
     EXPECT_TRUE(c->AntiGravMode);
     frames(1);
     EXPECT_NEAR(std::fmod(body.transform().euler_angles().z + 180, 360) - 180, 0, 0.01f);
+
+    body.transform().set_euler_angles({20, 120, 40});  // turned by something else between steps
+    frames(1);
+    e = body.transform().euler_angles();
+    EXPECT_NEAR(e.x, 20, 0.01f);
+    EXPECT_NEAR(e.y, 120, 0.01f);
+    EXPECT_NEAR(std::fmod(e.z + 180, 360) - 180, 0, 0.01f);
 }
 
 TEST_F(Intersections, SelectWagonKeepsOneModelAndNamesAnEmptyList) {

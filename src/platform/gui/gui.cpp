@@ -99,22 +99,20 @@ bool Gui::held_inside(const Rect& rect) const {
 
 void Gui::draw(const Rect& rect, std::string_view text, const GuiStyle& style, const GuiStyleState& state, bool background) {
     if (background && state.background_color.w > 0) {
-        UiDrawCommand cmd;
+        UiDrawCommand& cmd = commands_.emplace_back();
         cmd.rect = rect;
         cmd.color = state.background_color;
         cmd.picture = state.background;
-        commands_.push_back(std::move(cmd));
     }
     if (!text.empty() && style.font_size > 0) {
-        UiDrawCommand cmd;
+        UiDrawCommand& cmd = commands_.emplace_back();
         cmd.kind = UiDrawCommand::Kind::text;
         const glm::vec4& p = style.padding;
         cmd.rect = {rect.x + p.x, rect.y + p.z, rect.width - p.x - p.y, rect.height - p.z - p.w};
         cmd.color = state.text_color;
-        cmd.text = std::string(text);
+        cmd.text = text;
         cmd.font_size = static_cast<float>(style.font_size);
         cmd.alignment = style.alignment;
-        commands_.push_back(std::move(cmd));
     }
 }
 

@@ -87,6 +87,23 @@ void Material::set_color(std::string_view n, glm::vec4 value) {
     if (!colors_.set(material_name_id(n), value)) full("colour property", n, max_colors);
 }
 
+namespace {
+// Flashing and fading objects set it every frame: looked up once, not hashed each time.
+int color_id() {
+    static const int id = material_name_id("_Color");
+    return id;
+}
+}  // namespace
+
+glm::vec4 Material::color() const {
+    const glm::vec4* v = colors_.find(color_id());
+    return v ? *v : glm::vec4(0.0f);
+}
+
+void Material::set_color(glm::vec4 c) {
+    if (!colors_.set(color_id(), c)) full("colour property", "_Color", max_colors);
+}
+
 glm::vec2 Material::texture_offset(std::string_view n) const {
     const glm::vec2* v = textures_.find(material_name_id(n));
     return v ? *v : glm::vec2(0.0f);

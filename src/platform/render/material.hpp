@@ -79,8 +79,8 @@ public:
     void set_render_queue(int queue) { queue_ = queue < 0 ? -1 : queue; }
 
     // "_Color".
-    glm::vec4 color() const { return get_color("_Color"); }
-    void set_color(glm::vec4 c) { set_color("_Color", c); }
+    glm::vec4 color() const;
+    void set_color(glm::vec4 c);
 
     // Reading a property the material lacks gives 0 (a clear colour, a zero offset). Setting
     // one adds it; a material full of that kind throws std::length_error naming it.

@@ -87,7 +87,7 @@ void RectTransform::set_anchored_position(glm::vec2 p) {
     apply_layout();
 }
 
-void RectTransform::apply_layout() {
+glm::vec2 RectTransform::apply_layout() {
     Transform& t = transform();
     if (Canvas* c = driving_canvas()) {
         // An overlay canvas lies in a world of pixels (y up) over the screen, whatever its parent.
@@ -102,16 +102,15 @@ void RectTransform::apply_layout() {
         if (glm::any(glm::greaterThan(glm::abs(t.local_scale() - local_scale), glm::vec3(1e-6f)))) t.set_local_scale(local_scale);
         written_ = glm::vec2(t.local_position());
         laid_out_ = true;
-        return;
+        return screen / scale;  // overlay_size()
     }
     place(reference_point());
+    return size();
 }
 
 glm::vec2 RectTransform::apply_layout_below(const RectTransform& parent, glm::vec2 parent_size) {
-    if (own_canvas() || parent_rect() != &parent) {  // a canvas may size itself: the long way
-        apply_layout();
-        return size();
-    }
+    const Links& l = links();
+    if (l.canvas || l.parent_rect != &parent) return apply_layout();  // a canvas may size itself: the long way
     place(reference_in(parent, parent_size));
     return parent_size * (anchor_max - anchor_min) + size_delta;
 }

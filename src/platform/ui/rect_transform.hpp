@@ -9,8 +9,10 @@
 // its Transform puts it, so a copy placed by instantiate stays where it was placed.
 //
 // Every object below a canvas is an element: one without a RectTransform is given one.
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <glm/glm.hpp>
 
@@ -47,12 +49,27 @@ public:
     bool screen_to_local(glm::vec2 px, glm::vec2& local) const;
     bool contains_screen_point(glm::vec2 px) const;
 
-    // Brings the Transform in line with the anchors and the parent's current size.
-    void apply_layout();
+    // Brings the Transform in line with the anchors and the parent's current size; returns the
+    // element's own size.
+    glm::vec2 apply_layout();
     // The same, for an element whose parent element has just been laid out at parent_size, so
     // that a tree laid out from the top down does not walk up to its canvas at every element.
     // Returns the element's own size.
     glm::vec2 apply_layout_below(const RectTransform& parent, glm::vec2 parent_size);
+
+    // What a layout places the element from, besides its parent's size and pivot: two equal
+    // placements under an unchanged parent give the same place.
+    struct Placement {
+        std::array<float, 12> values;  // anchors, pivot, size_delta, anchored position, local x and y
+        // Bit for bit: a -0 that was 0 counts as a change, which only costs a layout, and a NaN
+        // left as it was as none, as laying it out again would only write the same NaN.
+        bool operator==(const Placement& o) const { return std::memcmp(values.data(), o.values.data(), sizeof values) == 0; }
+    };
+    Placement placement() const {
+        const glm::vec3 local = transform().local_position();
+        return {{anchor_min.x, anchor_min.y, anchor_max.x, anchor_max.y, pivot.x, pivot.y, size_delta.x, size_delta.y,
+                 anchored_.x, anchored_.y, local.x, local.y}};
+    }
 
     // The RectTransform of the parent object, if it has one.
     RectTransform* parent_rect() const { return links().parent_rect; }
@@ -66,6 +83,7 @@ public:
 
     // Raised whenever a RectTransform or a Canvas comes or goes, so cached links are checked.
     static void structure_changed() { ++structure_epoch_; }
+    static std::uint64_t structure_epoch() { return structure_epoch_; }
 
 private:
     struct Links {

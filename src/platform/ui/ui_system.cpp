@@ -109,25 +109,78 @@ const std::vector<Canvas*>& UiSystem::root_canvases() {
 }
 
 void UiSystem::layout() {
+    const std::vector<Canvas*>& roots = root_canvases();
+    if (unchanged_since_layout(roots)) return;
     std::vector<LayoutStep>& stack = layout_stack_;
-    for (Canvas* c : root_canvases()) {
+    // While no RectTransform has come or gone, the one found for an object in the last walk is
+    // still its first: an object that went away took its RectTransform with it.
+    const bool reuse = visited_epoch_ == RectTransform::structure_epoch();
+    std::size_t n = 0;
+    visited_kids_.clear();
+    visited_roots_.clear();
+    for (Canvas* c : roots) {
         stack.push_back({&c->game_object(), nullptr, {}});
         while (!stack.empty()) {
             const LayoutStep step = stack.back();
             stack.pop_back();
-            if (!step.object->active_in_hierarchy()) continue;
-            RectTransform& rt = ensure_rect_transform(*step.object);
+            if (n == visited_.size()) visited_.emplace_back();
+            Visited& v = visited_[n++];
+            RectTransform* rt = nullptr;
+            if (step.object->active_in_hierarchy())
+                rt = reuse && v.object == step.object && v.rect ? v.rect : &ensure_rect_transform(*step.object);
+            v.object = step.object;
+            v.rect = rt;
+            if (!rt) continue;
             glm::vec2 size;
             if (step.parent) {
-                size = rt.apply_layout_below(*step.parent, step.parent_size);
+                size = rt->apply_layout_below(*step.parent, step.parent_size);
             } else {
-                rt.apply_layout();
-                size = rt.size();
+                size = rt->apply_layout();
+                visited_roots_.push_back({c, size, rt->pivot});
             }
             const auto& kids = step.object->transform().children();
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({&(*it)->game_object(), &rt, size});
+            v.placement = rt->placement();
+            v.kids_begin = visited_kids_.size();
+            if (!kids.empty()) visited_kids_.insert(visited_kids_.end(), kids.begin(), kids.end());
+            v.kids_end = visited_kids_.size();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({&(*it)->game_object(), rt, size});
         }
     }
+    visited_.resize(n);
+    visited_epoch_ = RectTransform::structure_epoch();  // with what the walk itself added
+}
+
+// The last walk again, checking instead of placing: the same canvases at the same sizes, the
+// same objects active below them, and every element placed from what it was placed from. The
+// records are read in the walk's order, so an object is only looked at once its parent's
+// children have been found to be the ones recorded, and with them still alive.
+bool UiSystem::unchanged_since_layout(const std::vector<Canvas*>& roots) {
+    if (visited_epoch_ != RectTransform::structure_epoch() || roots.size() != visited_roots_.size()) return false;
+    std::size_t n = 0;
+    for (std::size_t r = 0; r < roots.size(); ++r) {
+        if (roots[r] != visited_roots_[r].canvas || n == visited_.size()) return false;
+        const Visited& top = visited_[n];
+        if (top.object != &roots[r]->game_object() || !top.rect) return false;
+        // A canvas is put back over the screen every frame, wherever its parent has gone.
+        const glm::vec2 size = top.rect->apply_layout();
+        if (size != visited_roots_[r].size || top.rect->pivot != visited_roots_[r].pivot) return false;
+        for (std::size_t open = 1; open > 0; --open) {  // records left in this canvas's tree
+            if (n == visited_.size()) return false;
+            const Visited& v = visited_[n];
+            const bool active = v.object->active_in_hierarchy();
+            if (active != (v.rect != nullptr)) return false;
+            ++n;
+            if (!active) continue;
+            // The canvas itself counts by its size and pivot, checked above.
+            if (&v != &top && !(v.rect->placement() == v.placement)) return false;
+            const auto& kids = v.object->transform().children();
+            if (kids.size() != v.kids_end - v.kids_begin ||
+                !std::equal(kids.begin(), kids.end(), visited_kids_.begin() + static_cast<std::ptrdiff_t>(v.kids_begin)))
+                return false;
+            open += kids.size();
+        }
+    }
+    return n == visited_.size();
 }
 
 void UiSystem::collect() {

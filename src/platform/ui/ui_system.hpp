@@ -15,6 +15,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/ui/draw_command.hpp"
+#include "platform/ui/rect_transform.hpp"
 
 namespace qx {
 
@@ -88,6 +89,23 @@ private:
         glm::vec2 parent_size;
     };
     std::vector<LayoutStep> layout_stack_;
+    // The last layout's walk, in order: every object taken from the stack, and for an active
+    // one its RectTransform, what placed it and its children (in visited_kids_).
+    struct Visited {
+        GameObject* object = nullptr;
+        RectTransform* rect = nullptr;  // null: inactive, and nothing below it was walked
+        RectTransform::Placement placement{};
+        std::size_t kids_begin = 0, kids_end = 0;
+    };
+    struct VisitedRoot {
+        Canvas* canvas;
+        glm::vec2 size, pivot;  // what its elements were placed in
+    };
+    bool unchanged_since_layout(const std::vector<Canvas*>& roots);
+    std::vector<Visited> visited_;
+    std::vector<Transform*> visited_kids_;
+    std::vector<VisitedRoot> visited_roots_;
+    std::uint64_t visited_epoch_ = 0;
 
     friend bool ui_click(Engine& engine, std::string_view path, std::string& error);
     std::int64_t next_scripted_finger_ = std::int64_t(1) << 40;

@@ -118,6 +118,69 @@ TEST_F(Layout, DeepElementsFollowTheirParentsSizeInTheSameFrame) {
     }
 }
 
+// The layout remembers which RectTransform it found on each object it walked: an object that
+// takes a destroyed one's place in the walk, and a plain object added later, must be laid out
+// through their own.
+TEST_F(Layout, ElementsThatComeLaterAreLaidOutThroughTheirOwnRectTransform) {
+    GameObject& root = canvas();
+    root.get_component<Canvas>()->match_width_or_height = 0;
+    engine.destroy(element(root, "Old", {0, 0}, {100, 100}, {1, 1}).game_object());
+    frames(1);
+    GameObject& plain = object("Plain", &root.transform());
+    RectTransform& corner = element(root, "New", {-50, -50}, {100, 100}, {1, 1});
+    frames(1);
+    expect_rect(corner.screen_rect(), {1920 - 100, 0, 100, 100});
+    RectTransform* given = plain.get_component<RectTransform>();
+    ASSERT_NE(given, nullptr);
+    given->anchor_min = given->anchor_max = {0, 0};
+    given->size_delta = {10, 10};
+
+    input.inject_resize(960, 540);  // scale 0.5
+    frames(1);
+    expect_rect(corner.screen_rect(), {960 - 50, 0, 50, 50});
+    expect_rect(given->screen_rect(), {-2.5f, 540 - 2.5f, 5, 5});
+}
+
+// A frame whose interface is as the last one left it is not laid out again; each of these
+// changes must still be seen.
+TEST_F(Layout, WhatChangesBetweenFramesIsLaidOutAgain) {
+    GameObject& root = canvas();
+    root.get_component<Canvas>()->match_width_or_height = 0;
+    RectTransform& left = element(root, "Left", {-400, 0}, {200, 200});
+    RectTransform& right = element(root, "Right", {400, 0}, {300, 300});
+    RectTransform& badge = element(left.game_object(), "Badge", {0, 0}, {20, 20}, {1, 1});  // top-right corner
+    RectTransform& dot = element(right.game_object(), "Dot", {0, 0}, {20, 20}, {1, 1});
+    frames(2);
+    expect_rect(badge.screen_rect(), {1920 / 2 - 300 - 10, 540 - 100 - 10, 20, 20});
+    expect_rect(dot.screen_rect(), {1920 / 2 + 550 - 10, 540 - 150 - 10, 20, 20});
+
+    left.size_delta = {400, 400};  // a parent's size
+    frames(1);
+    expect_rect(badge.screen_rect(), {1920 / 2 - 200 - 10, 540 - 200 - 10, 20, 20});
+
+    badge.anchor_min = badge.anchor_max = {0, 0};  // its own anchors
+    frames(1);
+    expect_rect(badge.screen_rect(), {1920 / 2 - 600 - 10, 540 + 200 - 10, 20, 20});
+
+    badge.game_object().set_active(false);  // resized while switched off
+    left.size_delta = {200, 200};
+    frames(1);
+    badge.game_object().set_active(true);
+    frames(1);
+    expect_rect(badge.screen_rect(), {1920 / 2 - 500 - 10, 540 + 100 - 10, 20, 20});
+
+    badge.transform().set_parent(&right.transform(), false);  // the two swap parents: the same shape of tree
+    dot.transform().set_parent(&left.transform(), false);
+    frames(1);
+    expect_rect(badge.screen_rect(), {1920 / 2 + 250 - 10, 540 + 150 - 10, 20, 20});
+    expect_rect(dot.screen_rect(), {1920 / 2 - 300 - 10, 540 - 100 - 10, 20, 20});
+
+    badge.transform().set_local_position(badge.transform().local_position() + glm::vec3(5, 0, 0));  // moved by code
+    input.inject_resize(960, 540);
+    frames(1);
+    expect_rect(badge.screen_rect(), {480 + 125 + 2.5f - 5, 270 + 75 - 5, 10, 10});
+}
+
 TEST_F(Layout, OverlayCanvasLiesInPixelsWhateverItsParent) {
     GameObject& rig = object("Rig");
     rig.transform().set_position({5, 6, 7});
