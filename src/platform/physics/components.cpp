@@ -524,9 +524,10 @@ Collider* PhysicsSystem::collider_of(std::uint64_t user) const {
 void PhysicsSystem::send_trigger(Collider& self, Collider& other, void (Component::*hook)(Collider&)) {
     GameObject* targets[2] = {&self.game_object(), nullptr};
     if (Rigidbody* rb = self.body_owner_; rb && &rb->game_object() != targets[0]) targets[1] = &rb->game_object();
-    const char* where = hook == &Component::on_trigger_enter ? "on_trigger_enter"
-                        : hook == &Component::on_trigger_stay ? "on_trigger_stay"
-                                                               : "on_trigger_exit";
+    using namespace std::string_view_literals;  // sized here, not measured for every component
+    const std::string_view where = hook == &Component::on_trigger_enter ? "on_trigger_enter"sv
+                                   : hook == &Component::on_trigger_stay ? "on_trigger_stay"sv
+                                                                          : "on_trigger_exit"sv;
     Ref<Collider> other_ref(other);
     for (GameObject* go : targets) {
         if (!go || !go->active_in_hierarchy()) continue;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "platform/math.hpp"
 
@@ -231,6 +232,8 @@ struct Body {
     btTransform start;    // pose when the step began
     btTransform stepped = btTransform::getIdentity();  // pose Bullet gave it a box for in the step
     bool stale = false;   // placed since its bounding box was last worked out
+    bool turned = false;  // placed since its inertia was last turned into world axes
+    bool volumes_placed = false;  // its volumes moved since their boxes were last worked out
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     std::vector<ColliderId> colliders;  // in the order they were added
@@ -253,10 +256,13 @@ btVector3 remove_move(const btVector3& after, const btVector3& move, const btVec
 }
 
 // Puts a rigid body somewhere with no motion implied: Bullet derives a kinematic body's
-// velocity from the pose it had before.
+// velocity from the pose it had before. Bullet's own placing also turns the inertia into world
+// axes; only a dynamic body has any, and it is turned once, as the next step begins.
 void place(btRigidBody& rb, const btTransform& pose) {
-    rb.setCenterOfMassTransform(pose);
+    rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
+    rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
+    rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
 }
 
 // Whether boxes of these half extents at these poses overlap: the separating axis test over
@@ -527,7 +533,9 @@ struct World::Impl : btOverlapFilterCallback {
         rb.setCcdMotionThreshold(ccd);
         rb.setCcdSweptSphereRadius(ccd);
         rb.setGravity(dynamic && body.use_gravity ? gravity : btVector3(0, 0, 0));
-        world.addRigidBody(&rb, group(body), mask(body));
+        // A fixed body with nothing solid on it can neither move nor be touched: Bullet only
+        // needs its colliders' own objects, and every moving box is spared a leaf in its tree.
+        if (solid || body.kind != BodyKind::fixed) world.addRigidBody(&rb, group(body), mask(body));
         if (body.kind != BodyKind::fixed) rb.forceActivationState(DISABLE_DEACTIVATION);
 
         for (ColliderId id : body.colliders) {
@@ -539,9 +547,18 @@ struct World::Impl : btOverlapFilterCallback {
             c.object->setCollisionFlags(own);
             place(*c.object, rb.getWorldTransform() * c.local);
             world.addRigidBody(c.object.get(), group(body), mask(body));
-            if (body.kind != BodyKind::fixed) c.object->forceActivationState(DISABLE_DEACTIVATION);
+            // A volume of a moving body sleeps in Bullet, which would otherwise work out a speed
+            // nothing reads and redo its box as every step begins; its box is worked out here,
+            // where it is tested: as a step ends, or for a ray.
+            if (body.kind != BodyKind::fixed)
+                c.object->forceActivationState(c.trigger ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
             body.followers.push_back(id);
         }
+    }
+
+    void place_body(Body& body, const btTransform& pose) {
+        place(*body.rb, pose);
+        body.turned = true;
     }
 
     template <class Change>
@@ -562,20 +579,31 @@ struct World::Impl : btOverlapFilterCallback {
         }
     }
 
-    // Bounding boxes of a body and its own objects for where they are now.
+    // Bounding boxes of a body (if it is in Bullet's world) and its own objects for where
+    // they are now.
     void update_boxes(Body& body) {
-        world.updateSingleAabb(body.rb.get());
+        if (body.rb->isInWorld()) world.updateSingleAabb(body.rb.get());
         for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
     }
 
+    // The boxes Bullet leaves to us: those of a moving body's volumes.
+    void update_volume_boxes(Body& body) {
+        for (ColliderId id : body.followers) {
+            btRigidBody& object = *colliders.find(id)->object;
+            if (!object.isActive()) world.updateSingleAabb(&object);
+        }
+    }
+
     // Bodies placed by hand get their boxes once, however often they moved. Bullet does
-    // every moving body's box as a step begins, so there only the fixed ones are left to us.
+    // every moving body's box as a step begins, so there only the fixed ones are left to us;
+    // the moving ones' volumes wait for the step's end, when the volumes are tested.
     void refresh_stale(bool stepping) {
         for (BodyId id : stale) {
             Body* body = bodies.find(id);
             if (!body) continue;
             body->stale = false;
             if (!stepping || body->kind == BodyKind::fixed) update_boxes(*body);
+            else body->volumes_placed = true;
         }
         stale.clear();
     }
@@ -621,6 +649,7 @@ struct World::Impl : btOverlapFilterCallback {
         bodies.for_each([&](BodyId, Body& body) {
             if (body.kind == BodyKind::fixed) return;
             btRigidBody& rb = *body.rb;
+            if (std::exchange(body.turned, false) && body.kind == BodyKind::dynamic) rb.updateInertiaTensor();
             body.start = rb.getWorldTransform();
             bool moving = body.target_position || body.target_rotation;
             body.move_linear = body.move_angular = btVector3(0, 0, 0);
@@ -633,6 +662,7 @@ struct World::Impl : btOverlapFilterCallback {
                 if (body.kind == BodyKind::kinematic) {
                     rb.setWorldTransform(target);
                     follow(body, false);
+                    body.volumes_placed = true;
                 } else {
                     btTransformUtil::calculateVelocity(body.start, target, dt, body.move_linear, body.move_angular);
                     body.own_linear = rb.getLinearVelocity();
@@ -667,13 +697,17 @@ struct World::Impl : btOverlapFilterCallback {
             const btTransform& pose = rb.getWorldTransform();
             if (!finite(to_glm(pose.getOrigin())) || !finite(pose.getBasis()) ||
                 !finite(to_glm(rb.getLinearVelocity())) || !finite(to_glm(rb.getAngularVelocity()))) {
-                place(rb, body.start);
+                place_body(body, body.start);
                 rb.setLinearVelocity(btVector3(0, 0, 0));
                 rb.setAngularVelocity(btVector3(0, 0, 0));
                 stopped.push_back(id);
             }
             if (body.follow_rails) project(body);
-            if (rb.getWorldTransform() == body.stepped) return;
+            const bool placed = std::exchange(body.volumes_placed, false);
+            if (rb.getWorldTransform() == body.stepped) {
+                if (placed) update_volume_boxes(body);
+                return;
+            }
             follow(body, true);
             // A dynamic body's box from the step's start covers the whole of its way; if it
             // ended inside, the box stands (it only needs to hold the body), else it is redone.
@@ -707,7 +741,7 @@ struct World::Impl : btOverlapFilterCallback {
         // the way it made: gravity does not pile up while the rail holds the body, on a slope
         // either.
         const float slip = dynamic && body.use_gravity ? glm::dot(to_glm(gravity), on->tangent) * step_dt : 0.0f;
-        place(rb, btTransform(to_bt(align_to_tangent(rotation, *on)), to_bt(on->point - on->tangent * (slip * step_dt))));
+        place_body(body, btTransform(to_bt(align_to_tangent(rotation, *on)), to_bt(on->point - on->tangent * (slip * step_dt))));
         if (dynamic) {
             btVector3 tangent = to_bt(on->tangent);
             rb.setLinearVelocity(tangent * (rb.getLinearVelocity().dot(tangent) - slip));
@@ -1043,7 +1077,7 @@ void World::teleport(BodyId id, glm::vec3 position, glm::quat rotation) {
     Body& body = impl_->body(id, "teleport");
     require_finite(position, "teleport position");
     rotation = require_rotation(rotation, "teleport rotation");
-    place(*body.rb, btTransform(to_bt(rotation), to_bt(position)));
+    impl_->place_body(body, btTransform(to_bt(rotation), to_bt(position)));
     impl_->follow(body, true);
     impl_->mark_stale(id, body);
 }
@@ -1122,7 +1156,7 @@ void World::set_kinematic(BodyId id, bool kinematic) {
                 fail("set_kinematic: body " + describe(id) + " has a mesh or heightfield and cannot be dynamic");
     impl_->rebuild(body, [&] { body.kind = kind; });
     put_to_rest(id);
-    place(*body.rb, body.rb->getWorldTransform());
+    impl_->place_body(body, body.rb->getWorldTransform());
 }
 
 std::uint32_t World::layer(BodyId id) const { return impl_->body(id, "layer").layer; }

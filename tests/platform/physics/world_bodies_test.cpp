@@ -52,6 +52,36 @@ TEST(Moves, ABodyPushedPastFloatRangeStopsWhereItWas) {
     EXPECT_TRUE(std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w));
 }
 
+// A long block placed by hand at a slant, a corner just in the ground, bounces off in that very
+// step exactly as one made there: its inertia turned with it.
+TEST(Moves, ABodyPlacedByHandTumblesAsOneMadeThere) {
+    const glm::quat slant = glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3)));
+    const glm::vec3 half{0.1f, 0.8f, 0.3f};
+    float lowest = 0;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f})
+            for (float z : {-1.0f, 1.0f}) lowest = std::min(lowest, (slant * (half * glm::vec3(x, y, z))).y);
+    const glm::vec3 at{0, -0.01f - lowest, 0};
+    auto fall = [&](bool placed_by_hand) {
+        World world;
+        ground(world);
+        BodyDesc desc;
+        desc.position = placed_by_hand ? glm::vec3(5) : at;
+        desc.rotation = placed_by_hand ? identity : slant;
+        desc.order = 1;
+        BodyId block = world.create_body(desc);
+        world.add_collider(block, {.shape = Box{half}, .order = 1});
+        if (placed_by_hand) world.teleport(block, at, slant);
+        world.set_linear_velocity(block, {0, -3, 0});
+        for (int i = 0; i < 60; ++i) world.step(dt);
+        return std::pair(world.position(block), world.rotation(block));
+    };
+    const auto made = fall(false), placed = fall(true);
+    EXPECT_EQ(placed.first, made.first);
+    EXPECT_EQ(placed.second, made.second);
+    EXPECT_LT(std::abs(glm::dot(made.second, slant)), 0.99f) << "it did not tumble";
+}
+
 TEST(Moves, DynamicMoveArrivesAndLeavesNoMomentum) {
     World world;
     Made body = make(world, BodyKind::dynamic, {0, 5, 0}, Box{glm::vec3(0.25f)}, false, 1, 0, false);

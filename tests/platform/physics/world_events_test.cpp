@@ -93,6 +93,61 @@ TEST(TriggerCrossing, TeleportingAcrossAVolumeIsNotACrossing) {
     EXPECT_TRUE(tally.seen.empty());
 }
 
+// A body at rest, carried by hand with its volume onto something and off again.
+TEST(TriggerCrossing, AVolumePlacedByHandReportsWhereItWasPut) {
+    for (BodyKind kind : {BodyKind::dynamic, BodyKind::kinematic}) {
+        SCOPED_TRACE(kind == BodyKind::dynamic ? "dynamic" : "kinematic");
+        World world;
+        Made block = make(world, BodyKind::fixed, {0, 0, 0}, Box{glm::vec3(0.5f)}, false, 1);
+        Made carried = make(world, kind, {5, 0, 0}, Sphere{0.3f}, true, 2, 0, false);
+        world.step(dt);
+        ASSERT_TRUE(world.events().empty());
+        world.teleport(carried.body, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+        world.step(dt);
+        ASSERT_EQ(world.events().size(), 1u);
+        EXPECT_EQ(world.events()[0].type, EventType::trigger_enter);
+        EXPECT_EQ(world.events()[0].a, carried.collider);
+        EXPECT_EQ(world.events()[0].b, block.collider);
+        world.teleport(carried.body, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+        world.step(dt);
+        ASSERT_EQ(world.events().size(), 1u);
+        EXPECT_EQ(world.events()[0].type, EventType::trigger_exit);
+    }
+}
+
+// A volume creeping past a block, carried by hand or moved, enters and leaves on the same steps
+// as a fixed volume that the block creeps past the other way.
+TEST(TriggerCrossing, AMovingVolumeEntersAndLeavesWhereItsShapeDoes) {
+    auto crossing = [](bool volume_moves, bool by_hand) {
+        World world;
+        const glm::vec3 apart{-2, 0, 0};
+        const float creep = 1.0f / 64;  // every place exact in binary
+        Made volume = make(world, volume_moves ? BodyKind::kinematic : BodyKind::fixed,
+                           volume_moves ? apart : glm::vec3(0), Sphere{0.3f}, true, 1, 0, false);
+        Made block = make(world, volume_moves ? BodyKind::fixed : BodyKind::kinematic,
+                          volume_moves ? glm::vec3(0) : -apart, Box{glm::vec3(0.5f)}, false, 2, 0, false);
+        BodyId mover = volume_moves ? volume.body : block.body;
+        std::vector<std::pair<int, EventType>> seen;
+        for (int i = 0; i < 256; ++i) {
+            glm::vec3 to = world.position(mover) + glm::vec3(volume_moves ? creep : -creep, 0, 0);
+            if (by_hand) world.teleport(mover, to, glm::quat(1, 0, 0, 0));
+            else world.move_position(mover, to);
+            world.step(dt);
+            for (const Event& e : world.events())
+                if (e.type != EventType::trigger_stay) seen.emplace_back(i, e.type);
+        }
+        return seen;
+    };
+    for (bool by_hand : {true, false}) {
+        SCOPED_TRACE(by_hand ? "by hand" : "moved");
+        auto reference = crossing(false, by_hand);
+        ASSERT_EQ(reference.size(), 2u);
+        EXPECT_EQ(reference[0].second, EventType::trigger_enter);
+        EXPECT_EQ(reference[1].second, EventType::trigger_exit);
+        EXPECT_EQ(crossing(true, by_hand), reference);
+    }
+}
+
 // A sphere at rest inside a volume, then one of them goes away.
 struct Leaving {
     const char* name;
