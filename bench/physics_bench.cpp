@@ -264,7 +264,7 @@ void BM_RailProjection_100Bodies_500Segments(benchmark::State& state) {
     compare(state, "bare", [&] {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             const Circling& body = bodies[i];
-            auto on = rails.nearest(body.position, body.rotation * glm::vec3(0, 0, 1), 1.0f, &hints[i]);
+            auto on = rails.nearest(body.position, forward_of(body.rotation), 1.0f, &hints[i]);
             benchmark::DoNotOptimize(align_to_tangent(body.rotation, *on));
         }
     }, [&] { bare.step(); });

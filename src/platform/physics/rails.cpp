@@ -136,9 +136,17 @@ void RailNetwork::place(std::uint32_t index, Rail& rail, const glm::mat4& transf
             glm::vec3 tangent = glm::normalize(ab);
             rail.segments.push_back(
                 {previous, ab, glm::dot(ab, ab), tangent, {heading_and_pitch(tangent), heading_and_pitch(-tangent)},
-                 cell_size});
+                 cell_size, glm::vec3(0.0f)});
         }
         previous = w;
+    }
+    // The plane halving each bend; a sharp bend (over 120 degrees) gets none, as the segment
+    // beyond it could reach back across the plane by a rounding.
+    const std::size_t count = rail.segments.size();
+    for (std::size_t k = rail.closed ? 0 : 1; k < count; ++k) {
+        glm::vec3 sum = rail.segments[k == 0 ? count - 1 : k - 1].tangent + rail.segments[k].tangent;
+        float length = glm::length(sum);
+        rail.segments[k].bisector = length >= 1.0f ? sum / length : glm::vec3(0.0f);
     }
     rail.transform = transform;
     this->index(index, rail);
@@ -238,58 +246,108 @@ void RailNetwork::cover(glm::ivec2 lo, glm::ivec2 hi) {
     grid_ = std::move(grown);
 }
 
-[[gnu::always_inline]] inline float RailNetwork::consider(const CellSegment& seg, glm::vec3 position,
-                                                          glm::vec3 forward, float out_of_reach,
-                                                          std::vector<Candidate>& best) const {
-    float param = glm::dot(position - seg.a, seg.ab) / seg.ab_squared;
-    glm::vec3 point = seg.a + seg.ab * std::clamp(param, 0.0f, 1.0f);
+namespace {
+
+// The squared distance from position to the segment from a along ab, with the nearest point
+// and where it lies along ab (unclamped).
+[[gnu::always_inline]] inline float measure(glm::vec3 a, glm::vec3 ab, float ab_squared, glm::vec3 position,
+                                            float& param, glm::vec3& point) {
+    param = glm::dot(position - a, ab) / ab_squared;
+    point = a + ab * std::clamp(param, 0.0f, 1.0f);
     glm::vec3 away = position - point;
-    float squared = glm::dot(away, away);
-    // Further than the capture by more than the tie below: it could neither win its rail
-    // over a point in reach nor be in reach itself.
-    if (squared > out_of_reach) return squared;
-    // Only segments in reach look at their rail.
-    const Rail& rail = *rails_.at_index(seg.rail);
-    if (!rail.active) return squared;
-    const glm::vec3 tangent = rail.segments[seg.segment].tangent;
-    Candidate c{seg.rail, seg.segment, param, std::sqrt(squared), std::abs(glm::dot(tangent, forward)), point, tangent};
-    auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == seg.rail; });
-    if (same == best.end()) {
-        best.push_back(c);
-        return squared;
-    }
-    // Within one rail the nearest segment wins; at a shared vertex, the one along forward.
-    bool nearer = c.distance < same->distance - eps;
-    bool tied = c.distance <= same->distance + eps;
-    if (nearer || (tied && (c.alignment > same->alignment ||
-                            (c.alignment == same->alignment && c.segment < same->segment))))
-        *same = c;
-    return squared;
+    return glm::dot(away, away);
 }
 
-bool RailNetwork::consider_hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float out_of_reach,
-                                  std::vector<Candidate>& best) const {
+}  // namespace
+
+// Field by field: a whole candidate built aside and copied in stalls on its own stores.
+[[gnu::always_inline]] inline void RailNetwork::fill(Candidate& c, std::uint32_t rail, std::uint32_t segment,
+                                                     float param, float distance, float alignment, glm::vec3 point,
+                                                     glm::vec3 tangent) {
+    c.rail = rail;
+    c.segment = segment;
+    c.param = param;
+    c.distance = distance;
+    c.alignment = alignment;
+    c.point = point;
+    c.tangent = tangent;
+}
+
+bool RailNetwork::replaces(float distance, float alignment, std::uint32_t segment, const Candidate& same) {
+    // Within one rail the nearest segment wins; at a shared vertex, the one along forward.
+    bool nearer = distance < same.distance - eps;
+    bool tied = distance <= same.distance + eps;
+    return nearer || (tied && (alignment > same.alignment || (alignment == same.alignment && segment < same.segment)));
+}
+
+bool RailNetwork::past_end(const Rail& rail, const Candidate& c) {
+    std::uint32_t last = std::uint32_t(rail.segments.size() - 1);
+    return !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
+}
+
+[[gnu::always_inline]] inline void RailNetwork::consider(const CellSegment& seg, glm::vec3 position,
+                                                         glm::vec3 forward, float out_of_reach,
+                                                         std::vector<Candidate>& best) const {
+    float param;
+    glm::vec3 point;
+    float squared = measure(seg.a, seg.ab, seg.ab_squared, position, param, point);
+    // Further than the capture by more than the tie below: it could neither win its rail
+    // over a point in reach nor be in reach itself.
+    if (squared > out_of_reach) return;
+    // Only segments in reach look at their rail.
+    const Rail& rail = *rails_.at_index(seg.rail);
+    if (!rail.active) return;
+    const glm::vec3 tangent = rail.segments[seg.segment].tangent;
+    const float distance = std::sqrt(squared), alignment = std::abs(glm::dot(tangent, forward));
+    auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& b) { return b.rail == seg.rail; });
+    if (same == best.end()) same = best.emplace(best.end());
+    else if (!replaces(distance, alignment, seg.segment, *same)) return;
+    fill(*same, seg.rail, seg.segment, param, distance, alignment, point, tangent);
+}
+
+bool RailNetwork::hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float capture_distance,
+                         float out_of_reach, Candidate& out) const {
     const Rail* rail = rails_.find(hint.rail);
     if (no_grid_ || !rail || !rail->active || hint.segment >= rail->segments.size()) return false;
-    auto listed = [&](std::uint32_t k) {
+    // One rail's segments only, so the nearest of them is the whole answer the grid would give
+    // for this rail: kept here without the grid search's list of rails.
+    bool found = false;
+    auto take = [&](std::uint32_t k) __attribute__((always_inline)) {
         const Segment& seg = rail->segments[k];
-        return CellSegment{seg.a, seg.ab, seg.ab_squared, hint.rail.index, k};
+        float param;
+        glm::vec3 point;
+        float squared = measure(seg.a, seg.ab, seg.ab_squared, position, param, point);
+        if (squared > out_of_reach) return squared;
+        const float distance = std::sqrt(squared), alignment = std::abs(glm::dot(seg.tangent, forward));
+        if (found && !replaces(distance, alignment, k, out)) return squared;
+        fill(out, hint.rail.index, k, param, distance, alignment, point, seg.tangent);
+        found = true;
+        return squared;
     };
     // At d from the hinted segment, any other segment lies beyond clearance - d. It cannot
     // matter when that is further than d by the tie and a margin (for rounding and for the
     // ties within a rail): that is, when 2 d < clearance - tie - margin.
     const float reach = rail->segments[hint.segment].clearance - tie_distance - 1e-3f;
-    const float squared = consider(listed(hint.segment), position, forward, out_of_reach, best);
-    if (!(reach > 0.0f && 4.0f * squared < reach * reach)) {
-        best.clear();
-        return false;
-    }
+    const float squared = take(hint.segment);
+    if (!(reach > 0.0f && 4.0f * squared < reach * reach)) return false;
+    // A neighbour lies wholly on its side of the plane halving the bend at the vertex it shares
+    // with the hinted segment, so it is no nearer than that plane. Further than the nearest
+    // point so far by the tie within a rail, and a margin for the rounding of both distances,
+    // it cannot take that point's place and is not measured.
+    const float coordinate = std::max({std::abs(position.x), std::abs(position.y), std::abs(position.z)});
+    auto beyond = [&](float plane) {
+        return found && plane * (1.0f - 1e-5f) > (out.distance + eps) * (1.0f + 1e-5f) + 1e-3f + 1e-5f * coordinate;
+    };
     const std::uint32_t last = std::uint32_t(rail->segments.size() - 1);
-    if (hint.segment > 0 || rail->closed)
-        consider(listed(hint.segment > 0 ? hint.segment - 1 : last), position, forward, out_of_reach, best);
-    if (hint.segment < last || rail->closed)
-        consider(listed(hint.segment < last ? hint.segment + 1 : 0), position, forward, out_of_reach, best);
-    return true;
+    const Segment& on = rail->segments[hint.segment];
+    if (hint.segment > 0 || rail->closed) {
+        if (!beyond(glm::dot(position - on.a, on.bisector))) take(hint.segment > 0 ? hint.segment - 1 : last);
+    }
+    if (hint.segment < last || rail->closed) {
+        const Segment& next = rail->segments[hint.segment < last ? hint.segment + 1 : 0];
+        if (!beyond(glm::dot(next.a - position, next.bisector))) take(hint.segment < last ? hint.segment + 1 : 0);
+    }
+    return found && !past_end(*rail, out) && out.distance <= capture_distance;
 }
 
 bool RailNetwork::joined(const Rail& a, const Rail& b) {
@@ -307,10 +365,7 @@ bool RailNetwork::joined(const Rail& a, const Rail& b) {
 const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::vector<Candidate>& best,
                                                   RailId keep_to) const {
     std::erase_if(best, [&](const Candidate& c) {
-        const Rail& rail = *rails_.at_index(c.rail);
-        std::uint32_t last = std::uint32_t(rail.segments.size() - 1);
-        bool past_end = !rail.closed && ((c.segment == 0 && c.param < 0.0f) || (c.segment == last && c.param > 1.0f));
-        return past_end || c.distance > capture_distance;
+        return past_end(*rails_.at_index(c.rail), c) || c.distance > capture_distance;
     });
     if (const Rail* own = keep_to ? rails_.find(keep_to) : nullptr) {
         auto off_line = [&](const Candidate& c) {
@@ -334,21 +389,23 @@ const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::v
 
 std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forward, float capture_distance,
                                               RailHint* hint, RailId keep_to) const {
-    if (!(capture_distance > 0.0f) || segment_count_ == 0 || !finite(position)) return std::nullopt;
+    // One result returned from every exit, so it is filled where the caller holds it.
+    std::optional<RailPoint> out;
+    if (!(capture_distance > 0.0f) || segment_count_ == 0 || !finite(position)) return out;
     // Every rail lies within the limit, so no capture needs to reach further than across it; a
     // body far outside has no rail near.
     capture_distance = std::min(capture_distance, 4 * rail_world_limit);
     if (glm::any(glm::greaterThan(glm::abs(position), glm::vec3(rail_world_limit + capture_distance))))
-        return std::nullopt;
+        return out;
     float forward_length = glm::length(forward);
     forward = forward_length > 0.0f ? forward / forward_length : glm::vec3(0.0f, 0.0f, 1.0f);
 
-    std::vector<Candidate>& best = scratch_;
-    best.clear();
     const float out_of_reach = (capture_distance + 1e-3f) * (capture_distance + 1e-3f);  // squared
     const Candidate* chosen = nullptr;
     // The hinted rail stands for the whole search only if it keeps a point in capture.
-    if (hint && consider_hinted(*hint, position, forward, out_of_reach, best)) chosen = choose(capture_distance, best);
+    Candidate on_hinted;
+    if (hint && hinted(*hint, position, forward, capture_distance, out_of_reach, on_hinted)) chosen = &on_hinted;
+    std::vector<Candidate>& best = scratch_;
     if (!chosen) {
         best.clear();
         glm::ivec2 lo = cell_of(position - capture_distance), hi = cell_of(position + capture_distance);
@@ -374,13 +431,19 @@ std::optional<RailPoint> RailNetwork::nearest(glm::vec3 position, glm::vec3 forw
         }
         chosen = choose(capture_distance, best, keep_to);
     }
-    if (!chosen) return std::nullopt;
+    if (!chosen) return out;
 
     if (hint) *hint = {rails_.id_at(chosen->rail), chosen->segment};
     bool backwards = glm::dot(chosen->tangent, forward) < 0.0f;
     const Segment& seg = rails_.at_index(chosen->rail)->segments[chosen->segment];
-    return RailPoint{rails_.id_at(chosen->rail), chosen->point, backwards ? -chosen->tangent : chosen->tangent,
-                     chosen->distance, seg.heading[backwards ? 1 : 0]};
+    // Field by field: a point built aside and copied in stalls on its own stores.
+    out.emplace();
+    out->rail = rails_.id_at(chosen->rail);
+    out->point = chosen->point;
+    out->tangent = backwards ? -chosen->tangent : chosen->tangent;
+    out->distance = chosen->distance;
+    out->heading = seg.heading[backwards ? 1 : 0];
+    return out;
 }
 
 namespace {
@@ -391,7 +454,7 @@ namespace {
 glm::quat aligned(const glm::quat& rotation, const glm::quat& heading) {
     const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
     // The body's forward (+z) and right (+x) axes: columns of its (unit) rotation's matrix.
-    const glm::vec3 forward(2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y));
+    const glm::vec3 forward = forward_of(rotation);
     const glm::vec3 right(1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y));
     // (c, s): right against the level right (forward.z, 0, -forward.x) and the up it leaves,
     // forward x level right. Both are left at the level right's length: the half angle below

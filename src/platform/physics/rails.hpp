@@ -79,6 +79,9 @@ private:
         // No segment but this one's neighbours on its rail comes nearer to it than this (an
         // underestimate, at most cell_size): a body this close to it has no other rail near.
         float clearance = 0.0f;
+        // Unit, halving the bend at a with the segment before (on a closed rail, the last one),
+        // pointing along the rail; zero where there is none to use.
+        glm::vec3 bisector{0.0f};
     };
     struct Rail {
         std::vector<glm::vec3> local;
@@ -131,13 +134,17 @@ private:
     void cover(glm::ivec2 lo, glm::ivec2 hi);
     // Lowers the clearances of the rail's segments and of those near them to what lies between.
     void clear_around(std::uint32_t index, Rail& rail);
-    // Returns the squared distance from position to the segment.
-    float consider(const CellSegment& seg, glm::vec3 position, glm::vec3 forward, float out_of_reach,
-                   std::vector<Candidate>& best) const;
-    // The hinted segment and its neighbours into best, when no other segment can be near
-    // enough to matter; false (best untouched) when the whole grid must be asked.
-    bool consider_hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float out_of_reach,
-                         std::vector<Candidate>& best) const;
+    void consider(const CellSegment& seg, glm::vec3 position, glm::vec3 forward, float out_of_reach,
+                  std::vector<Candidate>& best) const;
+    // The answer from the hinted segment and its neighbours into out, when no other segment
+    // can be near enough to matter; false when the whole grid must be asked.
+    bool hinted(const RailHint& hint, glm::vec3 position, glm::vec3 forward, float capture_distance,
+                float out_of_reach, Candidate& out) const;
+    // Whether a point of the same rail, on that segment, takes the place of same as its nearest.
+    static bool replaces(float distance, float alignment, std::uint32_t segment, const Candidate& same);
+    static bool past_end(const Rail& rail, const Candidate& c);
+    static void fill(Candidate& c, std::uint32_t rail, std::uint32_t segment, float param, float distance,
+                     float alignment, glm::vec3 point, glm::vec3 tangent);
     // Drops the candidates past an open end or out of capture and picks the answer.
     const Candidate* choose(float capture_distance, std::vector<Candidate>& best, RailId keep_to = {}) const;
     // An end of one meets an end of the other running the same way: a joint or a switch's arm,
@@ -156,6 +163,13 @@ private:
     };
     std::vector<CellEntry> entries_;  // a rail's cells while it is indexed
 };
+
+// A body's forward (+z) axis: rotation * z, read off the (unit) rotation's matrix column. The
+// same value as the quaternion product, but for the sign of a zero, which no query tells apart.
+inline glm::vec3 forward_of(const glm::quat& rotation) {
+    const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+    return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
+}
 
 // The rotation whose forward (+z) is tangent, keeping the roll about the body's own forward
 // axis: heading and pitch come from the rail, roll from the body.

@@ -733,7 +733,7 @@ struct World::Impl : btOverlapFilterCallback {
         glm::vec3 position = to_glm(rb.getWorldTransform().getOrigin());
         glm::quat rotation = to_glm(rb.getWorldTransform().getRotation());
         // The hint's rail is the one the body was last held by: it keeps to it through crossings.
-        auto on = rails.nearest(position, rotation * glm::vec3(0, 0, 1), body.capture_distance, &body.rail_hint,
+        auto on = rails.nearest(position, forward_of(rotation), body.capture_distance, &body.rail_hint,
                                 body.rail_hint.rail);
         if (!on) return;
         const bool dynamic = body.kind == BodyKind::dynamic;

@@ -315,6 +315,62 @@ TEST(RailNetwork, AHintNeverChangesTheAnswer) {
     EXPECT_EQ(on->point, rails.nearest(walkers[0].position, z_axis, 50.0f)->point);
 }
 
+// Around a bend the hinted segment and the one across it are both looked at as needed: from
+// either side's hint, points all about the vertex get the answer a search of the whole grid
+// gives. Bends from gentle to hairpin, one climbing, and the joint of a closed loop.
+TEST(RailNetwork, AHintBesideABendFindsWhatTheGridFinds) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec3> points;
+        std::size_t vertex;  // between segments vertex - 1 and vertex (0: the loop's joint)
+    };
+    auto bend = [](float degrees, float climb) {
+        float turn = degrees * 3.14159265f / 180.0f;
+        return std::vector<glm::vec3>{{0, 0, -6}, {0, 0, 0}, {6 * std::sin(turn), climb, 6 * std::cos(turn)}};
+    };
+    const std::vector<Case> cases = {
+        {"20 degrees", bend(20, 0), 1},   {"90 degrees", bend(90, 0), 1},
+        {"119 degrees", bend(119, 0), 1}, {"121 degrees", bend(121, 0), 1},
+        {"hairpin", bend(170, 0), 1},     {"climbing", bend(40, 3), 1},
+        {"loop joint", {{0, 0, 0}, {8, 0, 0}, {8, 0, 8}, {0, 0, 8}, {0, 0, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        RailNetwork rails;
+        RailId rail = rails.add(c.points);
+        const std::uint32_t segments = std::uint32_t(c.points.size() - 1);
+        const std::uint32_t before = c.vertex == 0 ? segments - 1 : std::uint32_t(c.vertex - 1);
+        const std::uint32_t after = std::uint32_t(c.vertex % segments);
+        const glm::vec3 at = c.points[c.vertex];
+        for (float dx = -1.5f; dx <= 1.5f; dx += 0.125f)
+            for (float dz = -1.5f; dz <= 1.5f; dz += 0.125f)
+                for (float dy : {0.0f, 0.4f})
+                    for (std::uint32_t hinted : {before, after}) {
+                        const glm::vec3 p = at + glm::vec3(dx, dy, dz);
+                        qx::phys::RailHint hint{rail, hinted}, none;
+                        auto with = rails.nearest(p, z_axis, 2.0f, &hint);
+                        auto without = rails.nearest(p, z_axis, 2.0f, &none);
+                        ASSERT_EQ(bool(with), bool(without)) << c.name << " at " << dx << " " << dy << " " << dz;
+                        if (!with) continue;
+                        EXPECT_EQ(with->point, without->point) << c.name << " at " << dx << " " << dy << " " << dz;
+                        EXPECT_EQ(with->distance, without->distance) << c.name;
+                        EXPECT_EQ(with->tangent, without->tangent) << c.name;
+                        EXPECT_EQ(hint.segment, none.segment) << c.name << " at " << dx << " " << dy << " " << dz;
+                    }
+    }
+}
+
+// The forward read off the matrix is the quaternion product's, to the bit: queries asked with
+// either give the same answers.
+TEST(ForwardOf, IsTheRotatedForwardToTheBit) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int i = 0; i < 10000; ++i) {
+        glm::quat rotation = glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+        if (i % 4 == 0) rotation.y = 0.0f;  // a zero, which the product adds and takes away
+        EXPECT_EQ(qx::phys::forward_of(rotation), rotation * z_axis) << i;
+    }
+}
+
 // A body facing straight up or down has no heading to keep; it still turns onto the rail.
 TEST(AlignToTangent, FromStraightUpOrDownTurnsOntoTheRail) {
     const glm::vec3 tangent = glm::normalize(glm::vec3(1, 0.2f, 0.4f));
