@@ -118,6 +118,9 @@ struct BareField : Bare {
             body->setCcdSweptSphereRadius(0.3f);
             body->forceActivationState(DISABLE_DEACTIVATION);
         }
+        // The same work as ours: no gyroscopic term, and no boxes redone for what never moves.
+        for (auto& body : bodies) body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        world.setForceUpdateAllAabbs(false);
     }
     void step() { step_along(circling); }
 };

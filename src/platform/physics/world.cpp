@@ -75,7 +75,7 @@ struct BuiltShape {
     std::vector<int> ints;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     btTransform offset = btTransform::getIdentity();  // from the collider's origin to Bullet's
-    float inner_radius = 0.0f;  // moves shorter than this cannot skip past anything
+    float inner_radius = 0.0f;  // a sphere about the origin inside it: shorter moves skip past nothing
     float outer_radius = 0.0f;  // a sphere about the origin holding the shape and its margin
     bool convex = true;
 };
@@ -238,7 +238,7 @@ struct Body {
     std::unique_ptr<btRigidBody> rb;
     std::vector<ColliderId> colliders;  // in the order they were added
     std::vector<ColliderId> children;   // enabled solid convex colliders, by compound child index
-    std::vector<ColliderId> followers;  // colliders with Bullet objects of their own, in the world
+    std::vector<ColliderId> followers;  // colliders with Bullet objects of their own, in a world
 };
 
 // Takes the part of a velocity that carried out a move back out. A move that was blocked
@@ -312,6 +312,9 @@ bool overlap(const BuiltShape& sa, const btTransform& at, const BuiltShape& sb, 
     const btVector3 apart = bt.getOrigin() - at.getOrigin();
     const btScalar reach = sa.outer_radius + sb.outer_radius + band;
     if (apart.length2() > reach * reach) return false;
+    // A box holds the sphere of its smallest half extent, margin and all, as a capsule its radius's.
+    const btScalar inner = sa.inner_radius + sb.inner_radius - band;
+    if (inner > 0 && apart.length2() < inner * inner) return true;
     auto* ca = static_cast<const btConvexShape*>(sa.shape.get());
     auto* cb = static_cast<const btConvexShape*>(sb.shape.get());
     const btScalar margins = ca->getMargin() + cb->getMargin();
@@ -359,6 +362,126 @@ struct Touching : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The boxes of fixed volumes in columns of a grid over the ground: a moving body's box meets
+// the few in its columns. Built again after a volume is added or removed, or moved to other
+// columns.
+class VolumeGrid {
+public:
+    void clear() { built_ = false; }
+    bool built() const { return built_; }
+
+    // A volume's box changed; entries are in the order of the world's objects.
+    void moved(const btCollisionObject& object) {
+        if (!built_) return;
+        Entry& entry = entries_[std::size_t(object.getWorldArrayIndex())];
+        const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (range(entry.low, entry.high) != range(proxy->m_aabbMin, proxy->m_aabbMax)) built_ = false;
+        entry.low = proxy->m_aabbMin;
+        entry.high = proxy->m_aabbMax;
+    }
+
+    void build(const btCollisionObjectArray& objects) {
+        entries_.clear();
+        // The grid spans the volumes' centres, so one huge volume does not stretch its columns.
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        for (int i = 0; i < objects.size(); ++i) {
+            const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+            entries_.push_back({proxy->m_aabbMin, proxy->m_aabbMax, objects[i]});
+            const btVector3 centre = (proxy->m_aabbMin + proxy->m_aabbMax) * btScalar(0.5);
+            low.setMin(centre);
+            high.setMax(centre);
+        }
+        seen_.assign(entries_.size(), 0);
+        stamp_ = 0;
+        built_ = true;
+        cells_.assign(1, 0);
+        items_.clear();
+        big_.clear();
+        if (entries_.empty()) return;
+        // About one volume to a column, on a grid of at most 256 x 256. Those covering many
+        // columns are tested by every query.
+        const btScalar side = std::max(high.x() - low.x(), high.z() - low.z());
+        const int per_side = std::clamp(int(std::ceil(std::sqrt(btScalar(entries_.size())))), 1, max_side);
+        origin_ = low;
+        cell_ = std::max(side / btScalar(per_side), btScalar(1e-3));
+        columns_ = std::clamp(int((high.x() - low.x()) / cell_) + 1, 1, max_side);
+        rows_ = std::clamp(int((high.z() - low.z()) / cell_) + 1, 1, max_side);
+        cells_.assign(std::size_t(columns_) * std::size_t(rows_) + 1, 0);
+        // Counted, then placed: each column's volumes lie together in items_.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+                const Range r = range(entries_[e].low, entries_[e].high);
+                if ((r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1) > max_cells_each) {
+                    if (pass == 0) big_.push_back(e);
+                    continue;
+                }
+                for (int z = r.z0; z <= r.z1; ++z)
+                    for (int x = r.x0; x <= r.x1; ++x) {
+                        std::size_t cell = std::size_t(z) * std::size_t(columns_) + std::size_t(x);
+                        if (pass == 0) ++cells_[cell + 1];
+                        else items_[fill_[cell]++] = e;
+                    }
+            }
+            if (pass == 0) {
+                for (std::size_t c = 1; c < cells_.size(); ++c) cells_[c] += cells_[c - 1];
+                items_.resize(cells_.back());
+                fill_.assign(cells_.begin(), cells_.end() - 1);
+            }
+        }
+    }
+
+    // Every volume whose box meets this one, once each.
+    template <class Visit>
+    void query(const btVector3& low, const btVector3& high, Visit&& visit) {
+        if (entries_.empty()) return;
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        auto test = [&](std::uint32_t e) {
+            if (seen_[e] == stamp_) return;
+            seen_[e] = stamp_;
+            if (TestAabbAgainstAabb2(entries_[e].low, entries_[e].high, low, high)) visit(entries_[e].object);
+        };
+        for (std::uint32_t e : big_) test(e);
+        const Range r = range(low, high);
+        for (int z = r.z0; z <= r.z1; ++z)
+            for (int x = r.x0; x <= r.x1; ++x) {
+                std::size_t cell = std::size_t(z) * std::size_t(columns_) + std::size_t(x);
+                for (std::uint32_t i = cells_[cell]; i < cells_[cell + 1]; ++i) test(items_[i]);
+            }
+    }
+
+private:
+    static constexpr int max_side = 256;
+    static constexpr int max_cells_each = 16;
+    struct Entry {
+        btVector3 low, high;
+        const btCollisionObject* object;
+    };
+    struct Range {
+        int x0, x1, z0, z1;
+        bool operator==(const Range&) const = default;
+    };
+    // Columns a box covers, clamped to the grid: the outermost columns reach on to infinity.
+    Range range(const btVector3& low, const btVector3& high) const {
+        auto at = [&](btScalar v, btScalar from, int count) {
+            btScalar cell = std::floor((v - from) / cell_);
+            return int(std::clamp(cell, btScalar(0), btScalar(count - 1)));
+        };
+        return {at(low.x(), origin_.x(), columns_), at(high.x(), origin_.x(), columns_), at(low.z(), origin_.z(), rows_),
+                at(high.z(), origin_.z(), rows_)};
+    }
+
+    bool built_ = false;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> cells_, items_, fill_, big_, seen_;
+    std::uint32_t stamp_ = 0;
+    btVector3 origin_{0, 0, 0};
+    btScalar cell_ = 1;
+    int columns_ = 1, rows_ = 1;
+};
+
 }  // namespace
 
 struct World::Impl : btOverlapFilterCallback {
@@ -367,6 +490,11 @@ struct World::Impl : btOverlapFilterCallback {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Volumes of fixed bodies, kept apart: in Bullet's own broadphase every moving body's query
+    // would pass them each step. Moving bodies look them up once at the end of the step.
+    btDbvtBroadphase volume_broadphase;
+    btCollisionWorld volumes{&dispatcher, &volume_broadphase, &config};
+    VolumeGrid volume_grid;
     btEmptyShape empty;
     btVector3 gravity;
     float step_dt = 0;  // of the step under way
@@ -405,6 +533,7 @@ struct World::Impl : btOverlapFilterCallback {
     explicit Impl(glm::vec3 g) : gravity(to_bt(g)) {
         masks.fill(all_layers);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
+        volume_broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&no_pairs);
         dispatcher.setNearCallback(near_callback);
         world.setGravity(gravity);
         world.setForceUpdateAllAabbs(false);
@@ -412,6 +541,16 @@ struct World::Impl : btOverlapFilterCallback {
 
     ~Impl() override {
         bodies.for_each([&](BodyId, Body& body) { detach(body); });
+    }
+
+    // Fixed volumes never pair with each other.
+    struct NoPairs : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
+    } no_pairs;
+
+    // The world a collider's own Bullet object is in.
+    btCollisionWorld& world_of(const Body& body, const Collider& c) {
+        return c.trigger && body.kind == BodyKind::fixed ? volumes : world;
     }
 
     // The broadphase pairs: solids where a dynamic body can respond, and volumes with what
@@ -484,7 +623,11 @@ struct World::Impl : btOverlapFilterCallback {
     // shape may be about to go).
     void detach(Body& body) {
         if (body.rb->isInWorld()) world.removeRigidBody(body.rb.get());
-        for (ColliderId id : body.followers) world.removeRigidBody(colliders.find(id)->object.get());
+        for (ColliderId id : body.followers) {
+            Collider& c = *colliders.find(id);
+            world_of(body, c).removeCollisionObject(c.object.get());
+            volume_grid.clear();
+        }
         while (body.compound->getNumChildShapes() > 0)
             body.compound->removeChildShapeByIndex(body.compound->getNumChildShapes() - 1);
         body.children.clear();
@@ -546,7 +689,12 @@ struct World::Impl : btOverlapFilterCallback {
             if (c.trigger) own |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             c.object->setCollisionFlags(own);
             place(*c.object, rb.getWorldTransform() * c.local);
-            world.addRigidBody(c.object.get(), group(body), mask(body));
+            if (&world_of(body, c) == &volumes) {
+                volumes.addCollisionObject(c.object.get(), group(body), mask(body));
+                volume_grid.clear();
+            } else {
+                world.addRigidBody(c.object.get(), group(body), mask(body));
+            }
             // A volume of a moving body sleeps in Bullet, which would otherwise work out a speed
             // nothing reads and redo its box as every step begins; its box is worked out here,
             // where it is tested: as a step ends, or for a ray.
@@ -583,7 +731,12 @@ struct World::Impl : btOverlapFilterCallback {
     // they are now.
     void update_boxes(Body& body) {
         if (body.rb->isInWorld()) world.updateSingleAabb(body.rb.get());
-        for (ColliderId id : body.followers) world.updateSingleAabb(colliders.find(id)->object.get());
+        for (ColliderId id : body.followers) {
+            Collider& c = *colliders.find(id);
+            btCollisionWorld& in = world_of(body, c);
+            in.updateSingleAabb(c.object.get());
+            if (&in == &volumes) volume_grid.moved(*c.object);
+        }
     }
 
     // The boxes Bullet leaves to us: those of a moving body's volumes.
@@ -804,6 +957,44 @@ struct World::Impl : btOverlapFilterCallback {
         }
     }
 
+    // Fixed volumes holding (part of) a moving body's solid shape or own objects.
+    void volume_triggers(std::vector<Pair>& out) {
+        if (!volume_grid.built()) volume_grid.build(volumes.getCollisionObjectArray());
+        auto look = [&](const btCollisionObject* other) {
+            const btBroadphaseProxy* own = other->getBroadphaseHandle();
+            volume_grid.query(own->m_aabbMin, own->m_aabbMax, [&](const btCollisionObject* volume) {
+                if (!layers_match(volume->getBroadphaseHandle(), own)) return;
+                // Of two volumes, the one ordered first does the test.
+                if (is_trigger_object(other) && colliders.at_index(std::uint32_t(other->getUserIndex2()))->key <
+                                                    colliders.at_index(std::uint32_t(volume->getUserIndex2()))->key)
+                    test_trigger(other, volume, out);
+                else
+                    test_trigger(volume, other, out);
+            });
+        };
+        bodies.for_each([&](BodyId, Body& body) {
+            if (body.kind == BodyKind::fixed) return;
+            if (body.rb->hasContactResponse()) look(body.rb.get());
+            for (ColliderId id : body.followers) look(colliders.find(id)->object.get());
+        });
+    }
+
+    // The volumes a sweep meets, as Bullet's own sweep would find them: the grid gives those
+    // in the box the shape covers on its way, turning as it goes.
+    void sweep_volumes(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                       btCollisionWorld::ConvexResultCallback& sweep) {
+        btVector3 linear, angular, low, high;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+        btTransform turn(from.getBasis());
+        shape->calculateTemporalAabb(turn, linear, angular, 1.0f, low, high);
+        volume_grid.query(low + from.getOrigin(), high + from.getOrigin(), [&](const btCollisionObject* found) {
+            auto* volume = const_cast<btCollisionObject*>(found);  // Bullet's queries take them so
+            if (!sweep.needsCollision(volume->getBroadphaseHandle())) return;
+            btCollisionWorld::objectQuerySingle(shape, from, to, volume, volume->getCollisionShape(),
+                                                volume->getWorldTransform(), sweep, 0);
+        });
+    }
+
     // Trigger pairs crossed on the way: a fast body must not skip over a volume between steps.
     void swept_triggers(std::vector<Pair>& out) {
         struct Sweep : btCollisionWorld::ConvexResultCallback {
@@ -840,7 +1031,9 @@ struct World::Impl : btOverlapFilterCallback {
                 Sweep sweep(int(id.index), c.trigger, swept);
                 sweep.m_collisionFilterGroup = group(body);
                 sweep.m_collisionFilterMask = mask(body);
-                world.convexSweepTest(static_cast<const btConvexShape*>(c.built.shape.get()), from, to, sweep);
+                const auto* shape = static_cast<const btConvexShape*>(c.built.shape.get());
+                world.convexSweepTest(shape, from, to, sweep);
+                if (volume_grid.built()) sweep_volumes(shape, from, to, sweep);
                 for (auto [object, child] : swept)
                     if (auto other = collider_at(object, child)) add_trigger_pair(out, cid, c.trigger, *other);
             }
@@ -883,6 +1076,7 @@ struct World::Impl : btOverlapFilterCallback {
     void collect_events() {
         now.clear();
         overlapping_triggers(now);
+        if (volumes.getNumCollisionObjects() > 0) volume_triggers(now);
         swept_triggers(now);
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
@@ -958,6 +1152,7 @@ struct World::Impl : btOverlapFilterCallback {
         refresh_stale(false);
         Ray ray(layer_mask, hit_triggers, every, keep);
         world.rayTest(to_bt(origin), to_bt(end), ray);
+        if (hit_triggers) volumes.rayTest(to_bt(origin), to_bt(end), ray);
     }
 
     static float ray_length(glm::vec3 origin, glm::vec3& direction, float max_distance) {
@@ -1268,11 +1463,12 @@ void World::set_layers_collide(std::uint32_t a, std::uint32_t b, bool collide) {
     set(a, b);
     set(b, a);
     // Bullet keeps the pairs it has; new masks only count once the proxies are made again.
-    btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
-        proxy->m_collisionFilterMask = impl_->mask(impl_->body_at(objects[i]));
-        impl_->world.refreshBroadphaseProxy(objects[i]);
+    for (btCollisionWorld* world : {static_cast<btCollisionWorld*>(&impl_->world), &impl_->volumes}) {
+        btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            objects[i]->getBroadphaseHandle()->m_collisionFilterMask = impl_->mask(impl_->body_at(objects[i]));
+            world->refreshBroadphaseProxy(objects[i]);
+        }
     }
 }
 

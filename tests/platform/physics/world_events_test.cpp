@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Crossing{"fast_trigger_past_a_wall", 60, Capsule{0.1f, 0.5f, Axis::x}, Box{{0.05f, 1, 1}}, true,
                              false, 0},
                     Crossing{"fast_offset_sphere", 60, Sphere{0.1f}, Box{{0.05f, 1, 1}}, false, false, 0, {0, 0.5f, 0}},
-                    Crossing{"slow_kinematic_trigger", 2, Sphere{0.3f}, Box{glm::vec3(0.5f)}, true, true, 20}),
+                    Crossing{"slow_kinematic_trigger", 2, Sphere{0.3f}, Box{glm::vec3(0.5f)}, true, true, 20},
+                    Crossing{"kinematic_mesh_through_a_volume", 2, wall, Box{glm::vec3(0.5f)}, false, true, 20}),
     [](const testing::TestParamInfo<Crossing>& info) { return info.param.name; });
 
 TEST(TriggerCrossing, TeleportingAcrossAVolumeIsNotACrossing) {
@@ -370,6 +372,123 @@ TEST(Collisions, ChildCollidersOfOneBodyAreToldApart) {
         auto hit = world.raycast(above, {0, -1, 0}, 10);
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->collider, children[i]) << i;
+    }
+}
+
+// A fixed body holding only a volume is not one of Bullet's own bodies: its volume still
+// goes where the body is put, and the body turns solid when it gains a solid collider.
+TEST(TriggerPairs, AFixedVolumeGoesWhereItsBodyIsPutAndItsBodyCanTurnSolid) {
+    World world;
+    Made volume = make(world, BodyKind::fixed, {0, 0, 0}, Box{glm::vec3(1)}, true, 1);
+    Made ball = make(world, BodyKind::dynamic, {5, 0, 0}, Sphere{0.2f}, false, 2, 0, false);
+    world.step(dt);
+    EXPECT_TRUE(world.events().empty());
+
+    world.teleport(volume.body, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    auto seen = world.raycast({5, 5, 0}, {0, -1, 0}, 10, all_layers, true);  // before any step
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->collider, volume.collider);
+    EXPECT_NEAR(seen->distance, 4.0f, 1e-4f);
+    EXPECT_FALSE(world.raycast({0, 5, 0}, {0, -1, 0}, 10, all_layers, true));
+    world.step(dt);
+    ASSERT_EQ(world.events().size(), 1u);
+    EXPECT_EQ(world.events()[0].type, EventType::trigger_enter);
+    EXPECT_EQ(world.events()[0].b, ball.collider);
+
+    world.set_layer(volume.body, 4);
+    EXPECT_EQ(world.layer(volume.body), 4u);
+    world.set_layers_collide(4, 0, false);
+    world.step(dt);
+    ASSERT_EQ(world.events().size(), 1u);
+    EXPECT_EQ(world.events()[0].type, EventType::trigger_exit);
+    world.set_layers_collide(4, 0, true);
+    world.step(dt);
+    ASSERT_EQ(world.events().size(), 1u);
+    EXPECT_EQ(world.events()[0].type, EventType::trigger_enter);
+    EXPECT_TRUE(world.raycast({5.8f, 5, 0}, {0, -1, 0}, 10, all_layers, true));
+    EXPECT_FALSE(world.raycast({5.8f, 5, 0}, {0, -1, 0}, 10, ~(1u << 4), true));
+
+    // A solid block under the volume: rays stop on it and a falling ball lands on it.
+    ColliderDesc block;
+    block.shape = Box{{1, 0.25f, 1}};
+    block.position = {0, -2, 0};
+    block.order = 3;
+    ColliderId solid = world.add_collider(volume.body, block);
+    Made faller = make(world, BodyKind::dynamic, {5, -0.5f, 0}, Sphere{0.2f}, false, 4);
+    auto hit = world.raycast({5.8f, -1, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, solid);
+    for (int i = 0; i < 60; ++i) world.step(dt);
+    EXPECT_NEAR(world.position(faller.body).y, -1.55f, 0.02f);
+
+    // Without it again, nothing holds the ball up.
+    world.remove_collider(solid);
+    EXPECT_FALSE(world.raycast({5.8f, -1, 0}, {0, -1, 0}, 10));
+    for (int i = 0; i < 30; ++i) world.step(dt);
+    EXPECT_LT(world.position(faller.body).y, -2.0f);
+}
+
+// Volumes of many sizes, one far larger than the rest and one long and thin, with spheres
+// put all over them: each volume reports exactly the spheres that reach into its box, also
+// after volumes are moved, added and removed.
+TEST(TriggerPairs, ManyVolumesOfAllSizesReportWhatTheyHold) {
+    World world;
+    struct Volume {
+        Made made;
+        glm::vec3 at, half;
+    };
+    std::vector<Volume> volumes;
+    std::uint64_t order = 1;
+    auto add_volume = [&](glm::vec3 at, glm::vec3 half) {
+        volumes.push_back({make(world, BodyKind::fixed, at, Box{half}, true, order++), at, half});
+    };
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) add_volume({i * 3.0f, 0, j * 3.0f}, glm::vec3(0.5f + 0.2f * float((i + j) % 3)));
+    add_volume({0, 5, 0}, {200, 1, 200});   // over everything
+    add_volume({8, 0, -4}, {20, 0.5f, 0.3f});  // across many columns
+    std::vector<Made> spheres;
+    std::vector<float> radius;
+    for (int i = 0; i < 40; ++i) {
+        radius.push_back(0.2f + 0.1f * float(i % 12));
+        spheres.push_back(make(world, BodyKind::kinematic, {0, -50, 0}, Sphere{radius.back()}, false, 1000 + i));
+    }
+
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> across(-6, 22), up(-1, 7);
+    for (int round = 0; round < 8; ++round) {
+        if (round == 2) {
+            world.teleport(volumes[7].made.body, {10, 2.5f, 8}, glm::quat(1, 0, 0, 0));
+            volumes[7].at = {10, 2.5f, 8};
+        }
+        if (round == 4) {
+            world.destroy_body(volumes[8].made.body);
+            volumes.erase(volumes.begin() + 8);
+            add_volume({-3, 0, -3}, glm::vec3(1));
+        }
+        std::set<std::pair<ColliderId, ColliderId>> expected;
+        for (std::size_t s = 0; s < spheres.size(); ++s) {
+            const Made& sphere = spheres[s];
+            glm::vec3 at;
+            bool clear;
+            do {  // kept clear of every boundary, where rounded edges decide
+                at = {across(random), up(random), across(random)};
+                clear = true;
+                for (const Volume& v : volumes) {
+                    glm::vec3 outside = glm::max(glm::abs(at - v.at) - v.half, glm::vec3(0.0f));
+                    float gap = glm::length(outside) - radius[s];
+                    if (std::abs(gap) < 0.1f) clear = false;
+                    else if (gap < 0) expected.insert({v.made.collider, sphere.collider});
+                }
+                if (!clear)
+                    for (const Volume& v : volumes) expected.erase({v.made.collider, sphere.collider});
+            } while (!clear);
+            world.teleport(sphere.body, at, glm::quat(1, 0, 0, 0));
+        }
+        world.step(dt);
+        std::set<std::pair<ColliderId, ColliderId>> held;
+        for (const Event& e : world.events())
+            if (e.type != EventType::trigger_exit) held.insert({e.a, e.b});
+        EXPECT_EQ(held, expected) << "round " << round;
     }
 }
 
