@@ -375,6 +375,32 @@ TEST(Collisions, ChildCollidersOfOneBodyAreToldApart) {
     }
 }
 
+// A hundred boxes resting at once, and a few taken out and put back between two steps: each
+// touch enters once, and only those put back enter again.
+TEST(Collisions, ManyTouchesEnterOnceAndOnlyThosePutBackEnterAgain) {
+    World world;
+    Made floor = ground(world, 1);
+    std::vector<Made> boxes;
+    for (int i = 0; i < 100; ++i)
+        boxes.push_back(make(world, BodyKind::dynamic, {float(i % 10) * 2 - 9, 0.3f, float(i / 10) * 2 - 9},
+                             Box{glm::vec3(0.25f)}, false, 2 + i));
+    Tally tally;
+    tally.run(world, 60);
+    ASSERT_EQ(tally.count(EventType::collision_enter), 100);
+    for (const Made& box : boxes) EXPECT_EQ(tally.count(EventType::collision_enter, floor.collider, box.collider), 1);
+
+    const std::vector<int> put_back = {0, 37, 38, 99};
+    for (int i : put_back) {
+        world.set_collider_enabled(boxes[i].collider, false);
+        world.set_collider_enabled(boxes[i].collider, true);
+    }
+    tally.seen.clear();
+    tally.run(world, 30);
+    ASSERT_EQ(tally.count(EventType::collision_enter), int(put_back.size()));
+    for (std::size_t k = 0; k < put_back.size(); ++k)  // in the order of the boxes' keys
+        EXPECT_EQ(tally.seen[k].b, boxes[put_back[k]].collider);
+}
+
 // A fixed body holding only a volume is not one of Bullet's own bodies: its volume still
 // goes where the body is put, and the body turns solid when it gains a solid collider.
 TEST(TriggerPairs, AFixedVolumeGoesWhereItsBodyIsPutAndItsBodyCanTurnSolid) {
