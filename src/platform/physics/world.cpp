@@ -1141,6 +1141,7 @@ struct World::Impl : btOverlapFilterCallback {
         keyed.clear();
         keyed.insert(keyed.end(), pending.begin(), pending.end());
         pending.clear();
+        const std::size_t pending_end = keyed.size();
         auto before = overlaps.begin();
         for (const Pair& pair : now) {
             while (before != overlaps.end() && *before < pair)
@@ -1151,15 +1152,33 @@ struct World::Impl : btOverlapFilterCallback {
         }
         for (; before != overlaps.end(); ++before) keyed.push_back(make_event(EventType::trigger_exit, *before));
         std::swap(overlaps, now);
+        const std::size_t triggers_end = keyed.size();
 
         touching_solids();
 
         for (std::size_t i = 0; i < keyed.size(); ++i) keyed[i].seq = std::uint32_t(i);
-        std::sort(keyed.begin(), keyed.end(), [](const KeyedEvent& x, const KeyedEvent& y) {
+        // The trigger events came in pair order: only the exits from between steps and the new
+        // touches, both few, need sorting before the three runs are merged.
+        auto by_key = [](const KeyedEvent& x, const KeyedEvent& y) {
             return std::tie(x.ka, x.kb, x.event.type, x.seq) < std::tie(y.ka, y.kb, y.event.type, y.seq);
-        });
+        };
+        KeyedEvent* const first = keyed.data();
+        KeyedEvent* const triggers = first + pending_end;
+        KeyedEvent* const new_touches = first + triggers_end;
+        KeyedEvent* const last = first + keyed.size();
+        std::sort(first, triggers, by_key);
+        if (!std::is_sorted(triggers, new_touches, by_key)) std::sort(triggers, new_touches, by_key);
+        std::sort(new_touches, last, by_key);
+        std::array<std::pair<KeyedEvent*, KeyedEvent*>, 3> runs = {
+            {{first, triggers}, {triggers, new_touches}, {new_touches, last}}};
         events.clear();
-        for (const KeyedEvent& k : keyed) events.push_back(k.event);
+        for (;;) {
+            std::pair<KeyedEvent*, KeyedEvent*>* next = nullptr;
+            for (auto& run : runs)
+                if (run.first != run.second && (!next || by_key(*run.first, *next->first))) next = &run;
+            if (!next) break;
+            events.push_back((next->first++)->event);
+        }
     }
 
     struct RawHit {

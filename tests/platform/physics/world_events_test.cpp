@@ -4,7 +4,9 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -531,6 +533,44 @@ TEST(Events, AreSortedByBodyThenColliderOrder) {
     EXPECT_EQ(world.events()[0].b, a.collider);
     EXPECT_EQ(world.events()[1].a, late.collider);
     EXPECT_EQ(world.events()[1].b, b.collider);
+}
+
+// Exits from between steps, trigger events and new touches, all in one step's list: in key
+// order however they came about.
+TEST(Events, OfEveryKindComeInKeyOrder) {
+    World world;
+    std::mt19937 random(5);
+    std::vector<std::uint64_t> orders(90);
+    std::iota(orders.begin(), orders.end(), 1);
+    std::shuffle(orders.begin(), orders.end(), random);
+    std::map<ColliderId, std::uint64_t> order_of;
+    auto add = [&](BodyKind kind, glm::vec3 at, Shape shape, bool trigger) {
+        Made made = make(world, kind, at, std::move(shape), trigger, orders[order_of.size()]);
+        order_of[made.collider] = orders[order_of.size()];
+        return made;
+    };
+    add(BodyKind::fixed, {0, -0.5f, 0}, Box{{20, 0.5f, 20}}, false);
+    for (int i = 0; i < 30; ++i) add(BodyKind::fixed, {float(i % 6) * 3 - 7.5f, 1, float(i / 6) * 3 - 6}, Box{glm::vec3(1)}, true);
+    std::vector<Made> boxes;
+    std::uniform_real_distribution<float> spot(-8, 8), height(0.3f, 3);
+    for (int i = 0; i < 40; ++i) boxes.push_back(add(BodyKind::dynamic, {spot(random), height(random), spot(random)}, Box{glm::vec3(0.25f)}, false));
+
+    auto key = [&](const Event& e) { return std::tuple(order_of.at(e.a), order_of.at(e.b), e.type); };
+    int mixed = 0;  // steps with an exit from between steps, a trigger event and a new touch
+    for (int step = 0; step < 120; ++step) {
+        Made& box = boxes[std::size_t(step) % boxes.size()];
+        world.set_collider_enabled(box.collider, false);  // its pairs end now
+        world.set_collider_enabled(box.collider, true);
+        if (step % 3 == 0) world.teleport(box.body, {spot(random), height(random), spot(random)}, glm::quat(1, 0, 0, 0));
+        world.step(dt);
+        std::span<const Event> events = world.events();
+        for (std::size_t i = 1; i < events.size(); ++i) ASSERT_LT(key(events[i - 1]), key(events[i])) << step << " " << i;
+        auto has = [&](auto&& test) { return std::any_of(events.begin(), events.end(), test); };
+        mixed += has([](const Event& e) { return e.type == EventType::collision_enter; }) &&
+                 has([](const Event& e) { return e.type == EventType::trigger_stay; }) &&
+                 has([&](const Event& e) { return e.type == EventType::trigger_exit && (e.a == box.collider || e.b == box.collider); });
+    }
+    EXPECT_GT(mixed, 10);
 }
 
 }  // namespace
