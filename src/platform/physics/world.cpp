@@ -397,6 +397,7 @@ public:
         const int per_side = std::clamp(int(std::ceil(std::sqrt(btScalar(entries_.size())))), 1, max_side);
         origin_ = low;
         cell_ = std::max(side / btScalar(per_side), btScalar(1e-3));
+        per_cell_ = 1 / cell_;
         columns_ = std::clamp(int((high.x() - low.x()) / cell_) + 1, 1, max_side);
         rows_ = std::clamp(int((high.z() - low.z()) / cell_) + 1, 1, max_side);
         cells_.assign(std::size_t(columns_) * std::size_t(rows_) + 1, 0);
@@ -459,8 +460,9 @@ private:
     // Columns a box covers, clamped to the grid: the outermost columns reach on to infinity.
     Range range(const btVector3& low, const btVector3& high) const {
         auto at = [&](btScalar v, btScalar from, int count) {
-            btScalar cell = std::floor((v - from) / cell_);
-            return int(std::clamp(cell, btScalar(0), btScalar(count - 1)));
+            // Clamped first, the cut towards zero is the floor; a query and the build share
+            // this, so the columns agree at their edges.
+            return int(std::clamp((v - from) * per_cell_, btScalar(0), btScalar(count - 1)));
         };
         return {at(low.x(), origin_.x(), columns_), at(high.x(), origin_.x(), columns_), at(low.z(), origin_.z(), rows_),
                 at(high.z(), origin_.z(), rows_)};
@@ -471,7 +473,7 @@ private:
     std::vector<std::uint32_t> cells_, items_, fill_, big_, seen_;
     std::uint32_t stamp_ = 0;
     btVector3 origin_{0, 0, 0};
-    btScalar cell_ = 1;
+    btScalar cell_ = 1, per_cell_ = 1;
     int columns_ = 1, rows_ = 1;
 };
 
