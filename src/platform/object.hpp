@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,13 +30,14 @@ public:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;
+        std::int32_t instance_id = 0;  // of the object in it: here it takes no room of its own
     };
-    static ObjectTable& instance() {
-        static ObjectTable table;  // inline: every handle's look-up goes through it
-        return table;
-    }
+    // Built before any code runs and never torn down, so the look-up every handle makes is a
+    // plain load, and objects freed late at exit still find it.
+    static ObjectTable& instance();
 
-    std::uint32_t add(Object* o, std::uint32_t& generation);
+    std::uint32_t add(Object* o, std::int32_t instance_id, std::uint32_t& generation);
+    std::int32_t instance_id(std::uint32_t slot) const { return slots_[slot].instance_id; }
     void remove(std::uint32_t slot);
     Object* get(std::uint32_t slot, std::uint32_t generation) const {
         if (slot >= slots_.size()) return nullptr;
@@ -47,20 +47,27 @@ public:
     // Origins name where a handle came from ("TrainComplete/Train:Driver.AnimatedBody"). The
     // same text gets the same number, so loading a scene again adds none.
     std::uint32_t add_origin(std::string text);
-    const std::string& origin(std::uint32_t id) const { return id < origins_.size() ? origins_[id] : origins_[0]; }
-    std::uint32_t origin_count() const { return static_cast<std::uint32_t>(origins_.size()); }
+    const std::string& origin(std::uint32_t id) const;
+    std::uint32_t origin_count() const;
     // Forgets the origins from count on: a load that failed takes back what it added.
     void truncate_origins(std::uint32_t count);
     std::size_t slot_count() const { return slots_.size(); }
     std::size_t live_count() const { return slots_.size() - free_.size(); }
 
 private:
-    ObjectTable() { origins_.emplace_back(); }
+    friend union ObjectTableStorage;
+    constexpr ObjectTable() = default;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
-    std::vector<std::string> origins_;
-    std::unordered_map<std::string, std::uint32_t> origin_ids_;
 };
+
+union ObjectTableStorage {
+    ObjectTable table;
+    constexpr ObjectTableStorage() : table() {}
+    ~ObjectTableStorage() {}  // never torn down: see instance()
+};
+extern constinit ObjectTableStorage object_table_storage;
+inline ObjectTable& ObjectTable::instance() { return object_table_storage.table; }
 
 class Object {
 public:
@@ -70,14 +77,13 @@ public:
     virtual ~Object();
 
     // An integer unique among live objects (never reused within a run).
-    std::int32_t instance_id() const { return instance_id_; }
+    std::int32_t instance_id() const { return ObjectTable::instance().instance_id(slot_); }
     std::uint32_t slot() const { return slot_; }
     std::uint32_t generation() const { return generation_; }
 
 private:
     std::uint32_t slot_;
     std::uint32_t generation_;
-    std::int32_t instance_id_;
 };
 
 // Raised when code dereferences an absent handle: a scene-content error, caught and logged by

@@ -1,6 +1,8 @@
 #include "platform/scene.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,7 +23,10 @@ std::uint64_t next_stamp = 0;
 
 Engine& Component::engine() const { return game_object_->engine(); }
 
-std::string_view Component::type_name() const { return type_ ? std::string_view(type_->name) : "Component"; }
+std::string_view Component::type_name() const {
+    const TypeInfo* type = type_info();
+    return type ? std::string_view(type->name) : "Component";
+}
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on || dynamic_cast<Transform*>(this)) return;
@@ -253,7 +258,7 @@ Transform& Transform::root() {
 // ---- GameObject ----
 
 GameObject::GameObject(Engine& engine, World& world, std::string n) : name(std::move(n)), engine_(&engine), world_(&world) {
-    transform_ = static_cast<Transform*>(attach(std::make_unique<Transform>(), find_type_info(typeid(Transform)), nullptr));
+    transform_ = static_cast<Transform*>(attach(std::make_unique<Transform>(), detail::component_kind<Transform>()));
 }
 
 GameObject::~GameObject() {
@@ -270,8 +275,8 @@ namespace {
 // poisoned for the address sanitizer, which still catches a component used after its end.
 class ComponentSlabs {
 public:
-    static constexpr std::size_t grain = 16;
-    static constexpr std::size_t classes = 48;  // up to 768 bytes; larger components use the heap
+    static constexpr std::size_t grain = 8;
+    static constexpr std::size_t classes = 96;  // up to 768 bytes; larger components use the heap
     static constexpr std::size_t slab_bytes = 64 * 1024;
 
     static ComponentSlabs& instance() {
@@ -328,11 +333,27 @@ void Component::operator delete(void* p, std::size_t size) noexcept { ComponentS
 
 void hook_failed(Component& c, const char* where, const std::exception& e) { c.engine().report_error(&c, where, e.what()); }
 
-Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, const HookRunner* runners) {
+ComponentKind detail::component_kinds[detail::max_component_kinds];
+
+std::uint16_t detail::make_component_kind(const TypeInfo* type, const HookRunner* runners) {
+    static std::mutex mutex;
+    static std::size_t count = 1;
+    std::lock_guard lock(mutex);
+    for (std::size_t k = 1; k < count; ++k) {
+        if (component_kinds[k].type == type && component_kinds[k].runners == runners) return static_cast<std::uint16_t>(k);
+    }
+    if (count == max_component_kinds) {
+        std::fputs("qx: more component types than max_component_kinds\n", stderr);
+        std::abort();
+    }
+    component_kinds[count] = {type, runners};
+    return static_cast<std::uint16_t>(count++);
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> c, std::uint16_t kind) {
     Component* raw = c.get();
     raw->game_object_ = this;
-    raw->type_ = type;
-    raw->runners_ = runners;
+    raw->kind_ = kind;
     components_.push_back(std::move(c));
     world_->component_attached(*raw);
     return raw;

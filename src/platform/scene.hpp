@@ -1,5 +1,6 @@
 #pragma once
 // The object model: game objects with a transform and components, behaviours with hooks.
+#include <atomic>
 #include <cstdint>
 #include <cstddef>
 #include <exception>
@@ -34,17 +35,33 @@ inline constexpr int hook_list_count = 4;
 
 // One entry of a per-frame hook list. Entries of one component type share a runner that calls
 // the hook directly on each entry of theirs that follows in a row, so the loop pays one indirect
-// call per run of a type rather than one per component, and reads only the dense list to skip
-// removed and not yet started components.
+// call per run of a type rather than one per component and tests nothing else per component:
+// an entry whose component waits for its start, or was removed, has the runner skip_hook, and
+// so has the entry that ends each list.
 struct HookEntry;
 using HookRunner = std::size_t (*)(std::vector<HookEntry>& list, std::size_t from, Gui* gui);
 struct HookEntry {
-    std::uintptr_t component;  // 0 once removed; low bit set while it waits for its start
+    Component* component;  // null once removed
     HookRunner run;
 };
-inline constexpr std::uintptr_t hook_not_started = 1;
+std::size_t skip_hook(std::vector<HookEntry>& list, std::size_t from, Gui* gui);
 // Logs a hook's failure as an error naming the object and the type.
 void hook_failed(Component& c, const char* where, const std::exception& e);
+
+// What a component shares with every other of its C++ type: its registered description (null
+// for a type never registered) and its runner for each hook list (null where it has no such
+// hook). A component holds only the kind's number, which keeps it small: the hook loops walk
+// the components, and each byte of theirs is a byte of cache.
+struct ComponentKind {
+    const TypeInfo* type = nullptr;
+    const HookRunner* runners = nullptr;
+};
+namespace detail {
+inline constexpr std::size_t max_component_kinds = 4096;
+// Never moves or shrinks: kind 0 is the null kind, and a kind once made stays as it was.
+extern ComponentKind component_kinds[max_component_kinds];
+std::uint16_t make_component_kind(const TypeInfo* type, const HookRunner* runners);
+}  // namespace detail
 
 class Component : public Object {
 public:
@@ -56,7 +73,7 @@ public:
     bool compare_tag(std::string_view tag) const;
 
     // The registered type, or null for a type that was never registered.
-    const TypeInfo* type_info() const { return type_; }
+    const TypeInfo* type_info() const { return detail::component_kinds[kind_].type; }
     std::string_view type_name() const;
 
     bool enabled() const { return enabled_; }
@@ -98,16 +115,17 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* game_object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
-    const HookRunner* runners_ = nullptr;  // one per hook list, null where the type has no such hook
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool start_queued_ = false;
-    bool live_ = false;  // on_enable delivered and on_disable not yet
-    bool destroy_marked_ = false;
-    std::int32_t list_index_[hook_list_count] = {-1, -1, -1, -1};
+    std::uint16_t kind_ = 0;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool start_queued_ : 1 = false;
+    bool live_ : 1 = false;  // on_enable delivered and on_disable not yet
+    bool destroy_marked_ : 1 = false;
 };
+// The hook loops walk the components: 28 bytes of fields, so a behaviour with an int of its own
+// takes 32.
+static_assert(sizeof(void*) != 8 || sizeof(Component) == 32);
 
 // A game behaviour: a component that can run timed sequences and named delayed calls.
 class Behaviour : public Component {
@@ -134,9 +152,7 @@ template <class T, int L>
 std::size_t run_hook(std::vector<HookEntry>& list, std::size_t i, Gui* gui) {
     // The first entry is ours by construction; the rest of the run is found by comparing runners.
     do {
-        const std::uintptr_t entry = list[i].component;  // the list may grow under a hook: read afresh
-        if (entry == 0 || (entry & hook_not_started)) continue;
-        T& c = static_cast<T&>(*reinterpret_cast<Component*>(entry));
+        T& c = static_cast<T&>(*list[i].component);  // the list may grow under a hook: read afresh
         try {
             if constexpr (L == 0) c.T::update();
             else if constexpr (L == 1) c.T::late_update();
@@ -146,7 +162,7 @@ std::size_t run_hook(std::vector<HookEntry>& list, std::size_t i, Gui* gui) {
             static constexpr const char* where[] = {"update", "late_update", "fixed_update", "on_gui"};
             hook_failed(c, where[L], e);
         }
-    } while (++i < list.size() && list[i].run == &run_hook<T, L>);
+    } while (list[++i].run == &run_hook<T, L>);
     return i;
 }
 
@@ -279,7 +295,7 @@ private:
     friend class Transform;
     friend class Component;
     explicit GameObject(Engine& engine, World& world, std::string name);
-    Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, const HookRunner* runners);
+    Component* attach(std::unique_ptr<Component> c, std::uint16_t kind);
 
     Engine* engine_;
     World* world_;
@@ -298,10 +314,25 @@ private:
 const TypeInfo* find_type_info(const std::type_info& type);
 bool type_is_a(const TypeInfo& type, const TypeInfo& base);
 
+namespace detail {
+template <class T>
+std::uint16_t component_kind() {
+    // Looked up each time: a type may be registered after its first component was made.
+    const TypeInfo* type = find_type_info(typeid(T));
+    static std::atomic<std::uint16_t> kind{0};
+    std::uint16_t k = kind.load(std::memory_order_acquire);
+    if (k == 0 || component_kinds[k].type != type) {
+        k = make_component_kind(type, hook_runners<T>);
+        kind.store(k, std::memory_order_release);
+    }
+    return k;
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::add_component() {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(attach(std::make_unique<T>(), find_type_info(typeid(T)), detail::hook_runners<T>));
+    return static_cast<T*>(attach(std::make_unique<T>(), detail::component_kind<T>()));
 }
 
 // The component as a T, or null. Registered types compare their descriptions, which is much

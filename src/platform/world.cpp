@@ -7,7 +7,14 @@
 
 namespace qx {
 
+std::size_t skip_hook(std::vector<HookEntry>&, std::size_t i, Gui*) { return i + 1; }
+
+namespace {
+constexpr HookEntry list_end{nullptr, &skip_hook};
+}  // namespace
+
 World::World(Engine& engine, Scheduler& scheduler, Log& log) : engine_(engine), scheduler_(scheduler), log_(log) {
+    for (auto& list : hook_lists_) list.push_back(list_end);
     templates_ = &create_object("(templates)");
     templates_->set_active(false);
     std::erase(roots_, templates_);
@@ -251,29 +258,36 @@ void World::go_dead(Component& c) {
 }
 
 void World::hook_list_add(Component& c) {
-    if (!c.runners_) return;
+    const HookRunner* runners = detail::component_kinds[c.kind_].runners;
+    if (!runners) return;
     for (std::size_t l = 0; l < hook_list_count; ++l) {
-        if (c.runners_[l] && c.list_index_[l] < 0) {
-            c.list_index_[l] = static_cast<std::int32_t>(hook_lists_[l].size());
-            const std::uintptr_t entry = reinterpret_cast<std::uintptr_t>(&c) | (c.started_ ? 0 : hook_not_started);
-            hook_lists_[l].push_back({entry, c.runners_[l]});
-        }
+        if (!runners[l]) continue;
+        if (c.slot() >= hook_index_.size()) hook_index_.resize(c.slot() + 1, no_hook_index);
+        std::int32_t& index = hook_index_[c.slot()][l];
+        if (index >= 0) continue;
+        auto& list = hook_lists_[l];
+        index = static_cast<std::int32_t>(list.size() - 1);
+        list.back() = {&c, c.started_ ? runners[l] : &skip_hook};
+        list.push_back(list_end);
     }
 }
 
 void World::hook_list_remove(Component& c) {
+    if (c.slot() >= hook_index_.size()) return;
     for (std::size_t l = 0; l < hook_list_count; ++l) {
-        if (c.list_index_[l] >= 0) {
-            hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])].component = 0;  // keeps its runner: runs go on through it
-            c.list_index_[l] = -1;
-            ++hook_holes_[l];
-        }
+        std::int32_t& index = hook_index_[c.slot()][l];
+        if (index < 0) continue;
+        hook_lists_[l][static_cast<std::size_t>(index)] = list_end;  // skipped, and dropped when the list is compacted
+        index = -1;
+        ++hook_holes_[l];
     }
 }
 
 void World::hook_list_started(Component& c) {
+    if (c.slot() >= hook_index_.size()) return;
     for (std::size_t l = 0; l < hook_list_count; ++l) {
-        if (c.list_index_[l] >= 0) hook_lists_[l][static_cast<std::size_t>(c.list_index_[l])].component &= ~hook_not_started;
+        const std::int32_t index = hook_index_[c.slot()][l];
+        if (index >= 0) hook_lists_[l][static_cast<std::size_t>(index)].run = detail::component_kinds[c.kind_].runners[l];
     }
 }
 
@@ -281,11 +295,12 @@ void World::compact_hook_list(std::size_t l) {
     auto& list = hook_lists_[l];
     std::size_t out = 0;
     for (const HookEntry& entry : list) {
-        if (!entry.component) continue;
-        reinterpret_cast<Component*>(entry.component & ~hook_not_started)->list_index_[l] = static_cast<std::int32_t>(out);
+        if (!entry.component) continue;  // the end entry too, put back below
+        hook_index_[entry.component->slot()][l] = static_cast<std::int32_t>(out);
         list[out++] = entry;
     }
     list.resize(out);
+    list.push_back(list_end);
     hook_holes_[l] = 0;
 }
 
@@ -295,7 +310,7 @@ void World::run_hooks(HookList which, Gui* gui) {
     // A hook may add to the list: its size is read afresh after each run. A component's first
     // hook is always start.
     if (which != HookList::gui || gui) {
-        for (std::size_t i = 0; i < list.size();) i = list[i].run(list, i, gui);
+        for (std::size_t i = 0; i + 1 < list.size();) i = list[i].run(list, i, gui);
     }
     if (hook_holes_[l]) compact_hook_list(l);
 }

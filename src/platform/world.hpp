@@ -1,6 +1,7 @@
 #pragma once
 // The world: every game object, the lookups, activation with its hooks, the per-frame hook
 // lists and deferred destruction. It knows neither scenes nor systems.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -141,6 +142,10 @@ private:
     // A component waiting for its start is in its lists already, to keep its place, but marked
     // in the low bit of its entry.
     std::vector<HookEntry> hook_lists_[hook_list_count];
+    // Each component's place in each list (-1: not in it), by its object slot: kept out of the
+    // component, which the loops walk.
+    static constexpr std::array<std::int32_t, hook_list_count> no_hook_index = {-1, -1, -1, -1};
+    std::vector<std::array<std::int32_t, hook_list_count>> hook_index_;
     std::size_t hook_holes_[hook_list_count] = {};
     std::vector<Ref<Component>> start_queue_;
     std::vector<Ref<GameObject>> destroy_objects_;

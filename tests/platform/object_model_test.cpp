@@ -1,5 +1,7 @@
 // Handles, activation, hook order and destruction at the end of the frame.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_world.hpp"
@@ -330,6 +332,48 @@ TEST_F(ObjectModel, WorldTransformsFollowParents) {
     child.transform().set_parent(nullptr);
     EXPECT_NEAR(child.transform().position().x, 3, 1e-5) << "the world pose stays";
     EXPECT_NEAR(child.transform().forward().x, 1, 1e-5);
+}
+
+TEST_F(ObjectModel, UpdatesFollowEnablingAndDestroyingDoneDuringTheLoop) {
+    // Components of one type run together; changes made by one of them reach the rest of the
+    // same frame, and a component made in a freed object's place joins like any other.
+    struct Step : Behaviour {
+        std::string label;
+        std::function<void()> act;
+        void update() override {
+            events.push_back(label);
+            if (auto a = std::exchange(act, nullptr)) a();
+        }
+    };
+    std::vector<Step*> s;
+    for (const char* label : {"a", "b", "c", "d"}) {
+        s.push_back(object(label).add_component<Step>());
+        s.back()->label = label;
+    }
+    auto frame = [&] {
+        events.clear();
+        frames(1);
+        return events;
+    };
+    using Labels = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Labels{"a", "b", "c", "d"}));
+
+    s[0]->act = [&] {
+        s[1]->set_enabled(false);
+        s[3]->set_enabled(false);
+        s[3]->set_enabled(true);  // back at the end of the list, still in this frame
+    };
+    EXPECT_EQ(frame(), (Labels{"a", "c", "d"}));
+    s[1]->set_enabled(true);
+    EXPECT_EQ(frame(), (Labels{"a", "c", "d", "b"}));
+
+    s[2]->act = [&] { engine.destroy(s[2]->game_object()); };
+    EXPECT_EQ(frame(), (Labels{"a", "c", "d", "b"})) << "destroyed at the end of the frame";
+    Step* e = object("e").add_component<Step>();
+    e->label = "e";
+    EXPECT_EQ(frame(), (Labels{"a", "d", "b", "e"}));
+    e->set_enabled(false);
+    EXPECT_EQ(frame(), (Labels{"a", "d", "b"}));
 }
 
 TEST_F(ObjectModel, HookErrorIsLoggedAndTheFrameGoesOn) {
