@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/game_types.hpp"
+#include "combat/aim_gun.hpp"
 #include "foundation/literals.hpp"
 #include "foundation/pref_keys.hpp"
 #include "platform/camera.hpp"
@@ -41,6 +42,8 @@ constexpr float nose_ahead = 2.7f;     // the crash sensor, ahead of the locomot
 constexpr float decide_every = 0.2f;   // seconds
 constexpr float warning_time = 4.5f;   // a collision foreseen this far ahead is avoided
 constexpr float fatal_end = 14;        // an open end nearer than this cannot be avoided
+constexpr float crawl = 3;             // the speed a pickup before an open end is crept up to
+constexpr float crawl_end = 4;         // how near an open end a crawling locomotive comes
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
@@ -472,13 +475,19 @@ void LevelBot::step() {
             float speed = dir * cruise;
             PathEvents ahead = tracer.trace(pos, fwd);
             PathEvents motion = dir < 0 ? tracer.trace(pos, -fwd) : ahead;
+            // A pickup just before an open end is crept up to; one the crawl stops short of is
+            // out of reach, or the bot would turn and come back for it at the line for ever.
+            const float to_end = motion.end - (dir < 0 ? length : 0);
+            const bool near_end = dir != 0 && motion.open_end && to_end < fatal_end;
+            if (motion.open_end && motion.pickup > motion.end - crawl_end + pickup_reach) motion.pickup = inf;
+            if (near_end && motion.pickup < motion.end && to_end > crawl_end) speed = dir * crawl;
             // Backing, the nose follows the locomotive; otherwise it leads on the track ahead.
             float collision = collision_time(s.vehicles, [&](float time) {
                 return dir < 0 ? point_at(motion.samples, cruise * time - nose_ahead)
                                : point_at(ahead.samples, nose_ahead + speed * time);
             });
             float score;
-            if (dir != 0 && motion.open_end && motion.end < fatal_end + (dir < 0 ? length : 0)) score = -10000 + motion.end;
+            if (near_end && speed != dir * crawl) score = -10000 + motion.end;
             else if (collision < warning_time) score = -5000 + collision * 100;
             else if (dir == 0) score = -1000;  // standing is for letting danger pass
             else if (dir * static_cast<float>(driver.buffer_block) > 0) score = -2000;  // against a buffer stop
@@ -590,8 +599,12 @@ bool LevelBot::robot(double now) {
         near |= glm::length(flat(g->transform().position() - s.driver->transform().position())) < 75;
     }
     if (!near) return false;
-    // A long train braking for the robot on a curve has tipped its wagons over: short ones only.
-    if (s.driver->TrailersPositive.size() > 6) return false;
+    // The train stands while the robot is out: not where an enemy gun reaches it.
+    for (GameObject* g : engine_.find_all_with_tag(tags::AimGunBad)) {
+        const AimGun* gun = g->get_component<AimGun>();
+        const glm::vec3 apart = g->transform().position() - s.driver->transform().position();
+        if (gun && gun->is_active_and_enabled() && glm::dot(apart, apart) < gun->closestDistance) return false;
+    }
     // Only where no vehicle is about: the train stands while the robot is out.
     for (const Mover& m : s.vehicles) {
         if (glm::length(flat(m.position - s.driver->transform().position())) < 40) return false;

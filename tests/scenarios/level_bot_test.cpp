@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,7 @@
 #include "temp_assets.hpp"
 #include "test_world.hpp"
 #include "trains/animated_switch_3way.hpp"
+#include "trains/driver.hpp"
 
 namespace qx {
 namespace {
@@ -227,30 +229,63 @@ TEST(LevelBot, FollowsTheGameFromTheTitleThroughALevelBackToTheMenu) {
     EXPECT_EQ(dump["prefs"]["QuorlexWinScene0"], 1);
 }
 
-// The robot walks out only to a post it can reach and come back from within its trip: with
-// every post of the robot yard moved far off the table it stays a train.
-TEST(LevelBot, SendsTheRobotOnlyToAPostWithinItsWalk) {
+// Plays scene with the bot (seed 2) for limit seconds from a copy of the assets in which edit
+// changed the scene's file; gives what the bot traced.
+std::string play_edited(const std::string& scene, double limit, const std::function<void(nlohmann::json&)>& edit,
+                        BotResult& result) {
     testing::TempAssets tmp;
     std::filesystem::copy(QX_ASSETS_DIR, tmp.path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    nlohmann::json scene = nlohmann::json::parse(std::ifstream(tmp.file("scenes/Scene10.json")));
-    for (auto& o : scene["objects"]) {
-        if (o["name"] != "Obstacles") continue;
-        for (auto& post : o["children"]) {
-            if (post.value("tag", "") == "WeaponsTargetBad") post["position"] = {300, 0, 300};
-        }
-    }
-    tmp.write("scenes/Scene10.json", scene.dump());
+    const std::string file = "scenes/" + scene + ".json";
+    nlohmann::json json = nlohmann::json::parse(std::ifstream(tmp.file(file)));
+    edit(json);
+    tmp.write(file, json.dump());
     BotOptions o;
-    o.scene = "Scene10";
+    o.scene = scene;
     o.seed = 2;
     o.assets_dir = tmp.path();
-    o.limit = 60;
+    o.limit = limit;
     std::ostringstream trace;
     o.trace = &trace;
-    BotResult r = play_level(o);
-    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
-    EXPECT_EQ(trace.str().find("out as the robot"), std::string::npos) << trace.str();
+    result = play_level(o);
+    EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+    return trace.str();
+}
+
+// The robot walks out only to a post it can reach and come back from within its trip: with
+// every post of the robot yard moved far off the table it stays a train.
+TEST(LevelBot, SendsTheRobotOnlyToAPostWithinItsWalk) {
+    BotResult r;
+    const std::string trace = play_edited("Scene10", 60, [](nlohmann::json& scene) {
+        for (auto& o : scene["objects"]) {
+            if (o["name"] != "Obstacles") continue;
+            for (auto& post : o["children"]) {
+                if (post.value("tag", "") == "WeaponsTargetBad") post["position"] = {300, 0, 300};
+            }
+        }
+    }, r);
+    EXPECT_EQ(trace.find("out as the robot"), std::string::npos) << trace;
+}
+
+// The train stands while the robot is out: with the fortress's tower guns reaching as far as the
+// robot walks, it stays a train.
+TEST(LevelBot, KeepsTheRobotInWhereAnEnemyGunReachesTheTrain) {
+    int guns = 0;
+    std::function<void(nlohmann::json&)> reach_far = [&](nlohmann::json& o) {
+        if (o.is_object()) {
+            constexpr const char* reach = "Tower/TowerBody/Turret:AimGun.closestDistance";
+            if (auto set = o.find("set"); set != o.end() && set->contains(reach)) {
+                (*set)[reach] = 80 * 80;
+                ++guns;
+            }
+        }
+        if (o.is_structured()) for (auto& child : o) reach_far(child);
+    };
+    BotResult r;
+    const std::string trace = play_edited("Scene17", 90, reach_far, r);
+    ASSERT_GT(guns, 0);
+    EXPECT_GT(r.time, 40) << "over by " << r.how;  // well past the time it would have gone out
+    EXPECT_EQ(trace.find("out as the robot"), std::string::npos) << trace;
 }
 
 // The weapons of the weapon levels are a real threat: within the given play the bot's train
@@ -332,30 +367,54 @@ TEST(WeaponLevel, TheRobotTakesATowerOfTheFortress) {
     EXPECT_TRUE(destroyed) << "no tower destroyed in 80 s";
 }
 
+// A level loaded at a difficulty and played frame by frame by the bot, at 30 frames a second.
+struct BotInLevel {
+    static EngineOptions options(std::uint64_t seed) {
+        testing::register_all_types();
+        EngineOptions eo;
+        eo.prefs_path = ":memory:";
+        eo.seed = seed;
+        return eo;
+    }
+    BotInLevel(const std::string& scene, int difficulty, std::uint64_t seed = 1, std::ostream* trace = nullptr)
+        : engine(options(seed)) {
+        engine.prefs().set_int(keys::difficultyLevelQuorlex, difficulty);
+        EXPECT_TRUE(engine.load_scene_now(scene));
+        bot.emplace(engine, trace);
+    }
+    // Up to frames, until done or the level is over.
+    void play(int frames, const std::function<bool()>& done) {
+        for (int f = 0; f < frames && !done() && !(driver && driver->FinishUpBool); ++f) {
+            bot->step();
+            engine.tick(1.0f / 30);
+            if (GameObject* loco = driver ? nullptr : engine.find_with_tag(tags::GoodTrain))
+                driver = loco->get_component<Driver>();
+        }
+    }
+    // The first pickup placed, once there is one.
+    StarContact* first_pickup() {
+        StarContact* pickup = nullptr;
+        play(90, [&] {
+            for (StarContact* c : engine.find_objects_of_type<StarContact>()) {
+                if (c->game_object().active_in_hierarchy()) pickup = c;
+            }
+            return pickup != nullptr;
+        });
+        return pickup;
+    }
+
+    Engine engine;
+    std::optional<LevelBot> bot;
+    Driver* driver = nullptr;
+};
+
 // A skull guard shows a three-way switch straight without moving its cycle on: from there the
 // left arm is four taps away, and the bot must still find the pickup in the spur behind it.
 TEST(LevelBot, TapsRoundAThreeWaySwitchAGuardSetStraight) {
-    testing::register_all_types();
-    EngineOptions eo;
-    eo.prefs_path = ":memory:";
-    Engine engine(eo);
-    engine.prefs().set_int(keys::difficultyLevelQuorlex, 0);
-    ASSERT_TRUE(engine.load_scene_now("Scene6"));
-    LevelBot bot(engine);
-    auto play = [&](int frames, const std::function<bool()>& done) {
-        for (int f = 0; f < frames && !done(); ++f) {
-            bot.step();
-            engine.tick(1.0f / 30);
-        }
-    };
+    BotInLevel level("Scene6", 0);
+    Engine& engine = level.engine;
     // The level's one pickup, once it is there, moved into the spur 10 m before its buffer stop.
-    StarContact* pickup = nullptr;
-    play(90, [&] {
-        for (StarContact* c : engine.find_objects_of_type<StarContact>()) {
-            if (c->game_object().active_in_hierarchy()) pickup = c;
-        }
-        return pickup != nullptr;
-    });
+    StarContact* pickup = level.first_pickup();
     ASSERT_NE(pickup, nullptr);
     const Transform& stop = engine.find("Tracks/HillSwitchStopLeft")->transform();
     const glm::vec3 in_spur = stop.position() - stop.forward() * 10.0f;
@@ -366,9 +425,49 @@ TEST(LevelBot, TapsRoundAThreeWaySwitchAGuardSetStraight) {
 
     Ref<GameObject> taken_from(&pickup->game_object());
     auto taken = [&] { return !taken_from || taken_from->get_component<StarContact>()->Lift; };
-    play(30 * 60, taken);
+    level.play(30 * 60, taken);
     EXPECT_TRUE(taken()) << "the pickup in the spur is still there at " << engine.time().time() << " s";
-    EXPECT_TRUE(bot.problems().empty()) << bot.problems().front();
+    EXPECT_TRUE(level.bot->problems().empty()) << level.bot->problems().front();
+}
+
+// A pickup 4 m before an open end lies inside the distance the bot keeps from one at full speed:
+// it creeps up to it instead of turning there and coming back for ever.
+TEST(LevelBot, CreepsUpToAPickupJustBeforeAnOpenEnd) {
+    BotInLevel level("Scene18", 0);
+    StarContact* pickup = level.first_pickup();
+    ASSERT_NE(pickup, nullptr);
+    // The open spur of the north switch runs 30 m west from its start.
+    const Transform& spur = level.engine.find("Tracks/Track20")->transform();
+    pickup->transform().set_position(spur.position() + spur.forward() * 26.0f);
+    Ref<GameObject> taken_from(&pickup->game_object());
+    auto taken = [&] { return !taken_from || taken_from->get_component<StarContact>()->Lift; };
+    level.play(30 * 240, taken);
+    EXPECT_TRUE(taken()) << "the pickup before the open end is still there at " << level.engine.time().time() << " s";
+    ASSERT_NE(level.driver, nullptr);
+    EXPECT_FALSE(level.driver->FinishUpBool) << "the level ended";
+}
+
+// The robot's trip switches the driver off and on again; the wagons must still be kept upright
+// afterwards, as before it (they used to roll on their rails from then on and tip off a curve).
+TEST(LevelBot, TheTrainsWagonsStayUprightAfterARobotTrip) {
+    std::ostringstream trace;
+    BotInLevel level("Scene17", 2, 1, &trace);
+    bool back = false;
+    float worst_roll = 0;
+    level.play(30 * 150, [&] {
+        Driver* d = level.driver;
+        back |= d && d->is_active_and_enabled() && d->trainspeed != 0 &&
+                trace.str().find("out as the robot") != std::string::npos;
+        if (!back) return false;
+        for (const Ref<Rigidbody>& body : d->TrailersPositive) {
+            if (!body) continue;
+            worst_roll = std::max(worst_roll, std::fabs(std::remainder(body->transform().euler_angles().z, 360.0f)));
+        }
+        return false;
+    });
+    ASSERT_TRUE(back) << "no robot trip and back within 150 s";
+    EXPECT_LT(worst_roll, 2) << "a body of the train rolled by " << worst_roll << " degrees";
+    EXPECT_FALSE(level.driver->FinishUpBool) << "the level ended within 150 s";
 }
 
 }  // namespace

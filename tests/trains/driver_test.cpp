@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "platform/math.hpp"
 #include "train_rig.hpp"
+#include "trains/train_rotational_corrector.hpp"
 
 namespace qx {
 namespace {
@@ -180,6 +182,32 @@ TEST_F(DriverTest, DestroyedMiddleWagonLeavesBothListsAndTheNextClosesUp) {
     EXPECT_EQ(r.train->TrailersPositive[2].get(), r.wagons[2]->get_component<Rigidbody>());
     seconds(10);
     EXPECT_NEAR(r.train->GapsPositive[1], 6, 0.6f) << "the wagon behind closed the gap";
+}
+
+// Each step a wagon's upright keeper sets its object upright and the chain drags its body on.
+// The driver's step runs after the keepers' once it has been switched off and on again (a trip of
+// the train robot does that): a rolled wagon must still come upright, not roll on its rail for good.
+TEST_F(DriverTest, RolledWagonsComeUprightWhicheverStepsFirstTheChainOrTheirKeepers) {
+    for (bool driver_switched_off_and_on : {false, true}) {
+        auto r = rig({6, 6});
+        for (GameObject* w : r.wagons) w->add_component<TrainRotationalCorrector>();
+        frames(1);
+        if (driver_switched_off_and_on) {
+            r.train->set_enabled(false);
+            frames(1);
+            r.train->set_enabled(true);
+        }
+        for (GameObject* w : r.wagons) w->get_component<Rigidbody>()->set_rotation(from_euler({0, 0, 30}));
+        frames(3);
+        for (GameObject* w : r.wagons) {
+            EXPECT_NEAR(std::remainder(w->transform().euler_angles().z, 360.0f), 0, 0.01f)
+                << w->name << (driver_switched_off_and_on ? ", the driver switched off and on" : "");
+        }
+        EXPECT_GT(r.loco->transform().position().z, 0.2f) << "the train ran on";
+        for (GameObject* w : r.wagons) engine.destroy(*w);
+        engine.destroy(*r.loco);
+        frames(1);
+    }
 }
 
 TEST_F(DriverTest, SingleBodyTrainMovesWithoutGapWork) {

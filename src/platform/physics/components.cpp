@@ -103,8 +103,16 @@ void TerrainCollider::describe(Schema<TerrainCollider>& s) {
         .field("heights", &TerrainCollider::heights);
 }
 
-glm::vec3 Rigidbody::position() const { return id_ ? world_->position(id_) : transform().position(); }
-glm::quat Rigidbody::rotation() const { return id_ ? world_->rotation(id_) : transform().rotation(); }
+// An object placed directly since the last step takes its body there at the next one: until
+// then the object's pose is the body's. Else a behaviour reading the body after another one set
+// the object (an upright keeper, then the wagon chain) would write the old pose back over it.
+bool Rigidbody::placed_since_step() const { return transform().change_stamp() != synced_stamp_; }
+glm::vec3 Rigidbody::position() const {
+    return id_ && !placed_since_step() ? world_->position(id_) : transform().position();
+}
+glm::quat Rigidbody::rotation() const {
+    return id_ && !placed_since_step() ? world_->rotation(id_) : transform().rotation();
+}
 
 void Rigidbody::set_position(glm::vec3 p) { set_position_and_rotation(p, rotation()); }
 void Rigidbody::set_rotation(glm::quat r) { set_position_and_rotation(position(), r); }

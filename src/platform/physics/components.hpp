@@ -102,6 +102,7 @@ public:
     bool follow_rails = false;
     float rail_capture_distance = 1.5f;
 
+    // Where the body is, or where its object was placed since the last step.
     glm::vec3 position() const;
     glm::quat rotation() const;
     // Direct placement: the object and the body are there at once.
@@ -132,6 +133,7 @@ public:
 
 private:
     friend class PhysicsSystem;
+    bool placed_since_step() const;
     phys::BodyId id_;
     phys::World* world_ = nullptr;  // the world holding the body, while there is one
     std::uint64_t synced_stamp_ = 0;

@@ -364,9 +364,22 @@ bool RailNetwork::joined(const Rail& a, const Rail& b) {
 
 const RailNetwork::Candidate* RailNetwork::choose(float capture_distance, std::vector<Candidate>& best,
                                                   RailId keep_to) const {
-    std::erase_if(best, [&](const Candidate& c) {
-        return past_end(*rails_.at_index(c.rail), c) || c.distance > capture_distance;
-    });
+    auto off_end = [&](const Candidate& c) { return past_end(*rails_.at_index(c.rail), c); };
+    // Where two pieces join at a bend, a point on the outside of the bend lies past the ends of
+    // both: it is at the joint, on its line still, and no rail across the joint may take it. The
+    // nearer of the two ends stands for the joint.
+    Candidate* joint = nullptr;
+    for (Candidate& c : best) {
+        if (!off_end(c) || c.distance > capture_distance || (joint && joint->distance <= c.distance)) continue;
+        const bool wedge = std::any_of(best.begin(), best.end(), [&](const Candidate& o) {
+            return o.rail != c.rail && off_end(o) && o.distance <= capture_distance &&
+                   glm::distance(o.point, c.point) < joint_gap &&
+                   joined(*rails_.at_index(c.rail), *rails_.at_index(o.rail));
+        });
+        if (wedge) joint = &c;
+    }
+    if (joint) joint->param = std::clamp(joint->param, 0.0f, 1.0f);
+    std::erase_if(best, [&](const Candidate& c) { return off_end(c) || c.distance > capture_distance; });
     if (const Rail* own = keep_to ? rails_.find(keep_to) : nullptr) {
         auto off_line = [&](const Candidate& c) {
             return c.rail != keep_to.index && !joined(*own, *rails_.at_index(c.rail));

@@ -1,6 +1,7 @@
 // Physics components in a scene: bodies follow their objects, contacts reach behaviours.
 #include "platform/particles/particle_system.hpp"
 #include "platform/physics/components.hpp"
+#include "platform/math.hpp"
 
 #include "test_world.hpp"
 
@@ -117,9 +118,29 @@ TEST_F(PhysicsComponents, AQueryFarAwayLeavesAMovedObjectsBodyWhereTheLastStepLe
     frames(1);
     b.transform().set_position({5, 0, 0});
     EXPECT_FALSE(engine.system<PhysicsSystem>().raycast({500, 5, 500}, {0, -1, 0}, 1));
-    EXPECT_EQ(b.get_component<Rigidbody>()->position().x, 0) << "the ray moved nothing";
+    const phys::BodyId body = b.get_component<Rigidbody>()->id();
+    EXPECT_EQ(engine.system<PhysicsSystem>().world().position(body).x, 0) << "the ray moved nothing";
     frames(1);
-    EXPECT_EQ(b.get_component<Rigidbody>()->position().x, 5) << "the step carried the object's body over";
+    EXPECT_EQ(engine.system<PhysicsSystem>().world().position(body).x, 5) << "the step carried the object's body over";
+}
+
+// Two behaviours placing one body in a step: one sets the object, the next moves the body on from
+// where it reads it. The second must build on the first, not on the pose of the last step.
+TEST_F(PhysicsComponents, ABodyReadsWhereItsObjectWasPlacedSinceTheLastStep) {
+    GameObject& b = ball({0, 0, 0});
+    Rigidbody& rb = *b.get_component<Rigidbody>();
+    frames(1);
+    const glm::quat rolled = from_euler({0, 0, 30});
+    b.transform().set_position_and_rotation({1, 0, 0}, rolled);
+    EXPECT_EQ(rb.position(), glm::vec3(1, 0, 0));
+    EXPECT_NEAR(std::abs(glm::dot(rb.rotation(), rolled)), 1, 1e-6);
+    rb.set_position(rb.position() + glm::vec3(0, 0, 2));
+    frames(1);
+    EXPECT_EQ(engine.system<PhysicsSystem>().world().position(rb.id()), glm::vec3(1, 0, 2));
+    EXPECT_NEAR(std::abs(glm::dot(engine.system<PhysicsSystem>().world().rotation(rb.id()), rolled)), 1, 1e-5)
+        << "the body kept the rotation its object was given";
+    rb.set_position({4, 0, 0});
+    EXPECT_EQ(rb.position(), glm::vec3(4, 0, 0)) << "placed through the body: the body's own place";
 }
 
 TEST_F(PhysicsComponents, AColliderThatGrowsReachesWhatItsNewSizeCovers) {

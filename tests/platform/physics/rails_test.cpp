@@ -108,6 +108,10 @@ TEST(RailNetwork, AGivenRailAndThoseRunningOnFromItWinOverACrossingLine) {
         rails.add({{0, 0, 5}, {0, 0, 20}}),   // 1
         rails.add({{-10, 0, 0}, {10, 0, 0}}),  // 2: a loop's rail across it
         rails.add({{0, 0, 5}, {10, 0, 5}}),   // 3: leaves from the line's joint square to it
+        rails.add({{90, 0, 0}, {100, 0, 0}}),  // 4: a line along x that bends a little at its joint,
+        rails.add({{100, 0, 0}, {110, 0, 1}}),  // 5: as a curved switch arm leaves its points,
+        rails.add({{100, 0, -10}, {100, 0, 10}}),  // 6: where a line crosses it
+        rails.add({{90, 0, -10}, {90, 0, 10}}),  // 7: and another crosses at its open end
     };
     const KeepCase cases[] = {
         {"turned across at the crossing", {0.02f, 0, 0.03f}, x_axis, 0, 0},
@@ -117,6 +121,9 @@ TEST(RailNetwork, AGivenRailAndThoseRunningOnFromItWinOverACrossingLine) {
         {"at its joint, turned square", {0.01f, 0, 5.0f}, x_axis, 0, 0},
         {"past the joint onto the next piece", {0, 0, 5.5f}, x_axis, 0, 1},
         {"set down away from its line", {5, 0, 0.2f}, z_axis, 0, 2},
+        {"shoved to the outside of a bent joint on a crossing", {100.01f, 0, -0.3f}, x_axis, 4, 4},
+        {"a step past that joint, on the next piece", {100.05f, 0, 0.005f}, x_axis, 4, 5},
+        {"past the open end of its line on a crossing", {89.95f, 0, -0.1f}, x_axis, 4, 7},
     };
     for (const KeepCase& c : cases) {
         SCOPED_TRACE(c.name);
