@@ -489,7 +489,15 @@ public:
         list_.clear();
         std::fill(table_.begin(), table_.end(), 0);
     }
-    bool contains(ColliderId a, ColliderId b) const { return find(a, b) != 0; }
+    bool contains(ColliderId a, ColliderId b) const {
+        if (table_.empty()) return false;
+        if (b < a) std::swap(a, b);
+        for (std::size_t at = home(a, b);; at = (at + 1) & (table_.size() - 1)) {
+            if (table_[at] == 0) return false;
+            const Entry& e = list_[table_[at] - 1];
+            if (e.a == a && e.b == b) return true;
+        }
+    }
     // False if the pair is there already.
     bool insert(ColliderId a, ColliderId b) {
         if (table_.empty() || (list_.size() + 1) * 2 > table_.size()) grow();
@@ -514,15 +522,6 @@ private:
     std::size_t home(ColliderId a, ColliderId b) const {
         const std::uint64_t key = (std::uint64_t(a.index) << 32 | b.index) * 0x9E3779B97F4A7C15ull;
         return std::size_t(key >> 32) & (table_.size() - 1);
-    }
-    std::uint32_t find(ColliderId a, ColliderId b) const {
-        if (table_.empty()) return 0;
-        if (b < a) std::swap(a, b);
-        for (std::size_t at = home(a, b);; at = (at + 1) & (table_.size() - 1)) {
-            if (table_[at] == 0) return 0;
-            const Entry& e = list_[table_[at] - 1];
-            if (e.a == a && e.b == b) return table_[at];
-        }
     }
     void grow() {
         table_.resize(std::max<std::size_t>(64, table_.size() * 2));
