@@ -189,13 +189,6 @@ struct Pair {
     bool operator==(const Pair& other) const { return a == other.a && b == other.b; }
 };
 
-struct Touch {
-    Pair pair;
-    glm::vec3 point;
-    glm::vec3 normal;
-    std::uint32_t seq;  // arrival, so a pair keeps its first point
-};
-
 struct KeyedEvent {
     Key ka, kb;
     Event event;
@@ -404,6 +397,7 @@ public:
         const int per_side = std::clamp(int(std::ceil(std::sqrt(btScalar(entries_.size())))), 1, max_side);
         origin_ = low;
         cell_ = std::max(side / btScalar(per_side), btScalar(1e-3));
+        per_cell_ = 1 / cell_;
         columns_ = std::clamp(int((high.x() - low.x()) / cell_) + 1, 1, max_side);
         rows_ = std::clamp(int((high.z() - low.z()) / cell_) + 1, 1, max_side);
         cells_.assign(std::size_t(columns_) * std::size_t(rows_) + 1, 0);
@@ -466,8 +460,9 @@ private:
     // Columns a box covers, clamped to the grid: the outermost columns reach on to infinity.
     Range range(const btVector3& low, const btVector3& high) const {
         auto at = [&](btScalar v, btScalar from, int count) {
-            btScalar cell = std::floor((v - from) / cell_);
-            return int(std::clamp(cell, btScalar(0), btScalar(count - 1)));
+            // Clamped first, the cut towards zero is the floor; a query and the build share
+            // this, so the columns agree at their edges.
+            return int(std::clamp((v - from) * per_cell_, btScalar(0), btScalar(count - 1)));
         };
         return {at(low.x(), origin_.x(), columns_), at(high.x(), origin_.x(), columns_), at(low.z(), origin_.z(), rows_),
                 at(high.z(), origin_.z(), rows_)};
@@ -478,8 +473,71 @@ private:
     std::vector<std::uint32_t> cells_, items_, fill_, big_, seen_;
     std::uint32_t stamp_ = 0;
     btVector3 origin_{0, 0, 0};
-    btScalar cell_ = 1;
+    btScalar cell_ = 1, per_cell_ = 1;
     int columns_ = 1, rows_ = 1;
+};
+
+// Pairs of colliders, in the order they came, with a hash table over them: a step finds its
+// touching pairs in Bullet's manifold order and asks whether each touched in the step before.
+class PairSet {
+public:
+    struct Entry {
+        ColliderId a, b;
+    };
+
+    void clear() {
+        list_.clear();
+        std::fill(table_.begin(), table_.end(), 0);
+    }
+    bool contains(ColliderId a, ColliderId b) const {
+        if (table_.empty()) return false;
+        if (b < a) std::swap(a, b);
+        for (std::size_t at = home(a, b);; at = (at + 1) & (table_.size() - 1)) {
+            if (table_[at] == 0) return false;
+            const Entry& e = list_[table_[at] - 1];
+            if (e.a == a && e.b == b) return true;
+        }
+    }
+    // False if the pair is there already.
+    bool insert(ColliderId a, ColliderId b) {
+        if (table_.empty() || (list_.size() + 1) * 2 > table_.size()) grow();
+        if (b < a) std::swap(a, b);
+        for (std::size_t at = home(a, b);; at = (at + 1) & (table_.size() - 1)) {
+            if (table_[at] == 0) {
+                list_.push_back({a, b});
+                table_[at] = std::uint32_t(list_.size());
+                return true;
+            }
+            const Entry& e = list_[table_[at] - 1];
+            if (e.a == a && e.b == b) return false;
+        }
+    }
+    template <class Drop>
+    void erase_if(Drop&& drop) {
+        if (std::erase_if(list_, drop) == 0) return;
+        reindex();
+    }
+
+private:
+    std::size_t home(ColliderId a, ColliderId b) const {
+        const std::uint64_t key = (std::uint64_t(a.index) << 32 | b.index) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(key >> 32) & (table_.size() - 1);
+    }
+    void grow() {
+        table_.resize(std::max<std::size_t>(64, table_.size() * 2));
+        reindex();
+    }
+    void reindex() {
+        std::fill(table_.begin(), table_.end(), 0);
+        for (std::size_t i = 0; i < list_.size(); ++i) {
+            std::size_t at = home(list_[i].a, list_[i].b);
+            while (table_[at] != 0) at = (at + 1) & (table_.size() - 1);
+            table_[at] = std::uint32_t(i + 1);
+        }
+    }
+
+    std::vector<Entry> list_;
+    std::vector<std::uint32_t> table_;  // 1 + index into list_, 0 for an empty slot
 };
 
 }  // namespace
@@ -518,14 +576,14 @@ struct World::Impl : btOverlapFilterCallback {
     RailNetwork rails;
     std::array<std::uint32_t, 32> masks;  // bit b of masks[a]: layers a and b collide
     std::vector<Pair> overlaps;          // trigger pairs after the last step, sorted
-    std::vector<Touch> touches;          // solid pairs after the last step, sorted
+    PairSet touches;                     // solid pairs after the last step
     std::vector<KeyedEvent> pending;     // exits from between steps
     std::vector<Event> events;
     std::vector<BodyId> stopped;
     std::vector<BodyId> stale;           // bodies placed by hand since the last step or ray cast
     // The step's working lists, kept so that a step allocates nothing once they have grown.
     std::vector<Pair> now;
-    std::vector<Touch> solids;
+    PairSet solids;
     std::vector<KeyedEvent> keyed;
     std::vector<std::pair<const btCollisionObject*, int>> swept;
 
@@ -793,7 +851,7 @@ struct World::Impl : btOverlapFilterCallback {
             pending.push_back(make_event(EventType::trigger_exit, p));
             return true;
         });
-        std::erase_if(touches, [&](const Touch& t) { return t.pair.a == id || t.pair.b == id; });
+        touches.erase_if([&](const PairSet::Entry& e) { return e.a == id || e.b == id; });
     }
 
     void begin_step(float dt) {
@@ -1040,33 +1098,33 @@ struct World::Impl : btOverlapFilterCallback {
         });
     }
 
-    // Solid pairs with contact points after the step, each with its first point.
-    void touching_solids(std::vector<Touch>& out) const {
-        out.clear();
+    // Solid pairs with contact points after the step. One that did not touch in the step before
+    // enters, at its first point in Bullet's order.
+    void touching_solids() {
+        solids.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
             // Without a compound on either side every point names the same pair: the first does.
             const bool one_pair = !is_compound(manifold->getBody0()) && !is_compound(manifold->getBody1());
-            const std::size_t had = out.size();
-            for (int j = 0; j < manifold->getNumContacts() && !(one_pair && out.size() > had); ++j) {
+            bool found = false;
+            for (int j = 0; j < manifold->getNumContacts() && !(one_pair && found); ++j) {
                 const btManifoldPoint& point = manifold->getContactPoint(j);
                 // Bullet's speculative contacts for fast bodies lie further out.
                 if (point.getDistance() > manifold->getContactBreakingThreshold()) continue;
                 auto a = collider_at(manifold->getBody0(), point.m_index0);
                 auto b = collider_at(manifold->getBody1(), point.m_index1);
                 if (!a || !b) continue;
-                Pair pair = ordered_pair(*a, *b);
-                if (!out.empty() && out.back().pair == pair) continue;  // a later point of the same pair
-                glm::vec3 normal = to_glm(point.m_normalWorldOnB);  // from body 1 towards body 0
-                glm::vec3 middle = to_glm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-                out.push_back({pair, middle, pair.a == *a ? normal : -normal, std::uint32_t(out.size())});
+                found = true;
+                if (!solids.insert(*a, *b) || touches.contains(*a, *b)) continue;
+                const Pair pair = ordered_pair(*a, *b);
+                const glm::vec3 normal = to_glm(point.m_normalWorldOnB);  // from body 1 towards body 0
+                KeyedEvent event = make_event(EventType::collision_enter, pair);
+                event.event.point = to_glm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+                event.event.normal = pair.a == *a ? normal : -normal;
+                keyed.push_back(event);
             }
         }
-        std::sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) {
-            return x.pair < y.pair || (!(y.pair < x.pair) && x.seq < y.seq);
-        });
-        out.erase(std::unique(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.pair == y.pair; }),
-                  out.end());
+        std::swap(touches, solids);
     }
 
     bool is_compound(const btCollisionObject* object) const {
@@ -1084,6 +1142,7 @@ struct World::Impl : btOverlapFilterCallback {
         keyed.clear();
         keyed.insert(keyed.end(), pending.begin(), pending.end());
         pending.clear();
+        const std::size_t pending_end = keyed.size();
         auto before = overlaps.begin();
         for (const Pair& pair : now) {
             while (before != overlaps.end() && *before < pair)
@@ -1094,25 +1153,33 @@ struct World::Impl : btOverlapFilterCallback {
         }
         for (; before != overlaps.end(); ++before) keyed.push_back(make_event(EventType::trigger_exit, *before));
         std::swap(overlaps, now);
+        const std::size_t triggers_end = keyed.size();
 
-        touching_solids(solids);
-        auto old = touches.begin();  // both sorted by pair
-        for (const Touch& touch : solids) {
-            while (old != touches.end() && old->pair < touch.pair) ++old;
-            if (old != touches.end() && old->pair == touch.pair) continue;
-            KeyedEvent event = make_event(EventType::collision_enter, touch.pair);
-            event.event.point = touch.point;
-            event.event.normal = touch.normal;
-            keyed.push_back(event);
-        }
-        std::swap(touches, solids);
+        touching_solids();
 
         for (std::size_t i = 0; i < keyed.size(); ++i) keyed[i].seq = std::uint32_t(i);
-        std::sort(keyed.begin(), keyed.end(), [](const KeyedEvent& x, const KeyedEvent& y) {
+        // The trigger events came in pair order: only the exits from between steps and the new
+        // touches, both few, need sorting before the three runs are merged.
+        auto by_key = [](const KeyedEvent& x, const KeyedEvent& y) {
             return std::tie(x.ka, x.kb, x.event.type, x.seq) < std::tie(y.ka, y.kb, y.event.type, y.seq);
-        });
+        };
+        KeyedEvent* const first = keyed.data();
+        KeyedEvent* const triggers = first + pending_end;
+        KeyedEvent* const new_touches = first + triggers_end;
+        KeyedEvent* const last = first + keyed.size();
+        std::sort(first, triggers, by_key);
+        if (!std::is_sorted(triggers, new_touches, by_key)) std::sort(triggers, new_touches, by_key);
+        std::sort(new_touches, last, by_key);
+        std::array<std::pair<KeyedEvent*, KeyedEvent*>, 3> runs = {
+            {{first, triggers}, {triggers, new_touches}, {new_touches, last}}};
         events.clear();
-        for (const KeyedEvent& k : keyed) events.push_back(k.event);
+        for (;;) {
+            std::pair<KeyedEvent*, KeyedEvent*>* next = nullptr;
+            for (auto& run : runs)
+                if (run.first != run.second && (!next || by_key(*run.first, *next->first))) next = &run;
+            if (!next) break;
+            events.push_back((next->first++)->event);
+        }
     }
 
     struct RawHit {

@@ -4,7 +4,9 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -375,6 +377,32 @@ TEST(Collisions, ChildCollidersOfOneBodyAreToldApart) {
     }
 }
 
+// A hundred boxes resting at once, and a few taken out and put back between two steps: each
+// touch enters once, and only those put back enter again.
+TEST(Collisions, ManyTouchesEnterOnceAndOnlyThosePutBackEnterAgain) {
+    World world;
+    Made floor = ground(world, 1);
+    std::vector<Made> boxes;
+    for (int i = 0; i < 100; ++i)
+        boxes.push_back(make(world, BodyKind::dynamic, {float(i % 10) * 2 - 9, 0.3f, float(i / 10) * 2 - 9},
+                             Box{glm::vec3(0.25f)}, false, 2 + i));
+    Tally tally;
+    tally.run(world, 60);
+    ASSERT_EQ(tally.count(EventType::collision_enter), 100);
+    for (const Made& box : boxes) EXPECT_EQ(tally.count(EventType::collision_enter, floor.collider, box.collider), 1);
+
+    const std::vector<int> put_back = {0, 37, 38, 99};
+    for (int i : put_back) {
+        world.set_collider_enabled(boxes[i].collider, false);
+        world.set_collider_enabled(boxes[i].collider, true);
+    }
+    tally.seen.clear();
+    tally.run(world, 30);
+    ASSERT_EQ(tally.count(EventType::collision_enter), int(put_back.size()));
+    for (std::size_t k = 0; k < put_back.size(); ++k)  // in the order of the boxes' keys
+        EXPECT_EQ(tally.seen[k].b, boxes[put_back[k]].collider);
+}
+
 // A fixed body holding only a volume is not one of Bullet's own bodies: its volume still
 // goes where the body is put, and the body turns solid when it gains a solid collider.
 TEST(TriggerPairs, AFixedVolumeGoesWhereItsBodyIsPutAndItsBodyCanTurnSolid) {
@@ -505,6 +533,44 @@ TEST(Events, AreSortedByBodyThenColliderOrder) {
     EXPECT_EQ(world.events()[0].b, a.collider);
     EXPECT_EQ(world.events()[1].a, late.collider);
     EXPECT_EQ(world.events()[1].b, b.collider);
+}
+
+// Exits from between steps, trigger events and new touches, all in one step's list: in key
+// order however they came about.
+TEST(Events, OfEveryKindComeInKeyOrder) {
+    World world;
+    std::mt19937 random(5);
+    std::vector<std::uint64_t> orders(90);
+    std::iota(orders.begin(), orders.end(), 1);
+    std::shuffle(orders.begin(), orders.end(), random);
+    std::map<ColliderId, std::uint64_t> order_of;
+    auto add = [&](BodyKind kind, glm::vec3 at, Shape shape, bool trigger) {
+        Made made = make(world, kind, at, std::move(shape), trigger, orders[order_of.size()]);
+        order_of[made.collider] = orders[order_of.size()];
+        return made;
+    };
+    add(BodyKind::fixed, {0, -0.5f, 0}, Box{{20, 0.5f, 20}}, false);
+    for (int i = 0; i < 30; ++i) add(BodyKind::fixed, {float(i % 6) * 3 - 7.5f, 1, float(i / 6) * 3 - 6}, Box{glm::vec3(1)}, true);
+    std::vector<Made> boxes;
+    std::uniform_real_distribution<float> spot(-8, 8), height(0.3f, 3);
+    for (int i = 0; i < 40; ++i) boxes.push_back(add(BodyKind::dynamic, {spot(random), height(random), spot(random)}, Box{glm::vec3(0.25f)}, false));
+
+    auto key = [&](const Event& e) { return std::tuple(order_of.at(e.a), order_of.at(e.b), e.type); };
+    int mixed = 0;  // steps with an exit from between steps, a trigger event and a new touch
+    for (int step = 0; step < 120; ++step) {
+        Made& box = boxes[std::size_t(step) % boxes.size()];
+        world.set_collider_enabled(box.collider, false);  // its pairs end now
+        world.set_collider_enabled(box.collider, true);
+        if (step % 3 == 0) world.teleport(box.body, {spot(random), height(random), spot(random)}, glm::quat(1, 0, 0, 0));
+        world.step(dt);
+        std::span<const Event> events = world.events();
+        for (std::size_t i = 1; i < events.size(); ++i) ASSERT_LT(key(events[i - 1]), key(events[i])) << step << " " << i;
+        auto has = [&](auto&& test) { return std::any_of(events.begin(), events.end(), test); };
+        mixed += has([](const Event& e) { return e.type == EventType::collision_enter; }) &&
+                 has([](const Event& e) { return e.type == EventType::trigger_stay; }) &&
+                 has([&](const Event& e) { return e.type == EventType::trigger_exit && (e.a == box.collider || e.b == box.collider); });
+    }
+    EXPECT_GT(mixed, 10);
 }
 
 }  // namespace
