@@ -47,6 +47,9 @@ constexpr float shadow_lift = 0.02f;   // above the ground, against depth fighti
 // rails' tops, half the object's height at most.
 constexpr float shadow_lift_most = sleeper_size.y + rail_size.y + 0.02f;
 constexpr float shadow_max_drop = 200.0f;
+// The blob has faded to below half a colour step by 0.488 of the radius, inside the 16-sided
+// disc's edges (0.49), so its corners never show and half the triangles of the round disc go.
+constexpr int shadow_disc_detail = 1;
 
 // One point of a polyline, by distance along it.
 struct PathPoint {
@@ -367,7 +370,7 @@ void SceneRenderer::add_shadow(MeshRenderer& r, const MeshEntry& mesh, gfx::Fram
     if (!e.grounded) return;
     MeshEntry* disc = mesh_entry("disc");
     gfx::DrawItem item;
-    item.mesh = mesh_id(*disc);
+    item.mesh = mesh_id(*disc, shadow_disc_detail);
     item.model = e.model;
     item.color = {0, 0, 0, e.alpha};
     item.shader = gfx::Shader::blob_shadow;
