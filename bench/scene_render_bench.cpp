@@ -1,5 +1,6 @@
 // The whole drawing path for a busy level: 2,000 mesh renderers (a quarter casting blob shadows)
-// on a track, turned into a frame by the scene binding and drawn offscreen at 1280x720. The
+// on a track, turned into a frame by the scene binding and drawn offscreen at 1280x720, one sample a
+// pixel (and once more at the default quality's anti-aliasing). The
 // baseline is the renderer alone drawing the same frame built once, so the ratio is what the
 // binding adds. The binding is also timed on its own, still and with every object moving (each
 // moved shadow casts a ray again).
@@ -91,7 +92,14 @@ void report(benchmark::State& state, const gfx::Renderer& renderer) {
     state.counters["items_culled"] = s.items_culled;
 }
 
-void BM_SceneFrame2000(benchmark::State& state) {
+// One sample a pixel at the full 1280x720: the frame 60 fps is asked of. The default quality
+// level's anti-aliasing multiplies the rasteriser's work, and is timed on its own.
+void make_plain(gfx::Frame& frame) {
+    frame.antialiasing = 0;
+    frame.resolution_scale = 1.0f;
+}
+
+void scene_frame(benchmark::State& state, bool plain) {
     Level level;
     Gpu gpu(level.engine.log());
     if (!gpu.renderer) return state.SkipWithError(("no GL context: " + gpu.error).c_str());
@@ -99,13 +107,18 @@ void BM_SceneFrame2000(benchmark::State& state) {
     gfx::Frame frame;
     for (auto _ : state) {
         scene.build(frame);
+        if (plain) make_plain(frame);
         gpu.renderer->draw(frame, {1280, 720});
         glFinish();
     }
     report(state, *gpu.renderer);
     state.counters["items"] = static_cast<double>(frame.items.size());
+    state.counters["samples"] = gpu.renderer->stats().samples;
 }
+void BM_SceneFrame2000(benchmark::State& state) { scene_frame(state, true); }
+void BM_SceneFrame2000DefaultQuality(benchmark::State& state) { scene_frame(state, false); }
 BENCHMARK(BM_SceneFrame2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneFrame2000DefaultQuality)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PrebuiltFrame2000(benchmark::State& state) {
     Level level;
@@ -114,6 +127,7 @@ void BM_PrebuiltFrame2000(benchmark::State& state) {
     SceneRenderer scene(level.engine, level.engine.log(), uploads_to(*gpu.renderer));
     gfx::Frame frame;
     scene.build(frame);
+    make_plain(frame);
     for (auto _ : state) {
         gpu.renderer->draw(frame, {1280, 720});
         glFinish();
