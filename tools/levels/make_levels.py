@@ -283,6 +283,22 @@ def guard3(level, pose, switch_path, name):
                "set": {":SkullDeath.ParentSwitch": {"ref": switch_path}, ":SkullDeath.threewayswitch": True}})
 
 
+def siding_switch2(lv, t, name, length, mirror=False, stop=None, box=None):
+    """A two-way switch whose arm turns off to the left (mirror: the right) into a siding of length
+    with a buffer stop (stop, else name + "Stop"; -length: an open end), its trigger box over the
+    siding (box: (center, size), else sized by its length). Returns the turtle of the main line."""
+    main, branch = t.switch2(name, mirror=mirror)
+    side = 1 if mirror else -1
+    branch.arc(30, -30 * side)
+    if length > 0:
+        siding(branch, length, stop or name + "Stop")
+    else:
+        branch.straight(-length)
+    center, size = box or ([5 * side, 1, (30 + abs(length)) / 2], [12, 3, 30 + abs(length) + 2])
+    switch_box(lv.layout.piece(name), center, size)
+    return main
+
+
 def spur_switch3(lv, t, name, left, right, stops=None, box=None, guard=None):
     """A three-way switch with a spur leaving on either side (left, right: a spur length with a
     buffer stop at its end, -length for an open end, or None), its trigger box over the spurs
@@ -334,17 +350,7 @@ def loop(lv, x0, z0, w, h, r, switches=None, prefix="Track"):
                 t = spur_switch3(lv, t, name, left, right)
                 done = offset + 10
             else:
-                main, branch = t.switch2(name, mirror=right is not None)
-                spur = right if right is not None else left
-                side_sign = 1 if right is not None else -1
-                branch.arc(30, -30 * side_sign)
-                if spur > 0:
-                    siding(branch, spur, name + "Stop")
-                else:
-                    branch.straight(-spur)
-                switch_box(lv.layout.piece(name), [5 * side_sign, 1, (30 + abs(spur)) / 2],
-                           [12, 3, 30 + abs(spur) + 2])
-                t = main
+                t = siding_switch2(lv, t, name, right if right is not None else left, mirror=right is not None)
                 done = offset + 10
         t.straight(length - done).arc(r, -90)
     t.expect(start, "the loop")
@@ -769,10 +775,7 @@ def scene1():
         # The switch well up the east side: reached forwards through its points whatever it
         # shows, backwards only after the whole loop, so the first minute is safe.
         t.straight(40)
-        main, branch = t.switch2("FarmSwitch")
-        branch.arc(30, 30)
-        siding(branch, 60, "SidingStop")
-        switch_box(lv.layout.piece("FarmSwitch"), [-6, 1, 38], [12, 3, 78])
+        main = siding_switch2(lv, t, "FarmSwitch", 60, stop="SidingStop", box=([-6, 1, 38], [12, 3, 78]))
         return main.straight(length - 50)
 
     dented_loop(lv, -105, -105, 210, 210, 25, dents=((0, -40, 100), (2, 35, 110)), dent_r=15, sides={1: east})
@@ -892,11 +895,7 @@ def scene7():
 
     def east(t, length):
         t.straight(40)
-        main, branch = t.switch2("ShieldSwitch")
-        branch.arc(30, 30)
-        siding(branch, 30, "ShieldSwitchStop")
-        switch_box(lv.layout.piece("ShieldSwitch"), [-5, 1, 30], [12, 3, 62])
-        return main.straight(length - 50)
+        return siding_switch2(lv, t, "ShieldSwitch", 30).straight(length - 50)
 
     # Three hairpins deep into the middle make the loop long: minutes between one pickup and the next.
     dented_loop(lv, x0, z0, w, h, r, dents=((0, -70, 175), (0, 0, 175), (0, 70, 175)), dent_r=12, sides={1: east})
@@ -981,10 +980,7 @@ def scene11():
     t.straight(x0 + w - r - t.pose.x).arc(r, -90).straight(h - 2 * r).arc(r, -90)
     # North side: a siding inside the loop.
     t.straight(60)
-    main, branch = t.switch2("CanyonSwitch")
-    branch.arc(30, 30)
-    siding(branch, 28, "CanyonSwitchStop")
-    switch_box(lv.layout.piece("CanyonSwitch"), [-5, 1, 29], [12, 3, 60])
+    main = siding_switch2(lv, t, "CanyonSwitch", 28)
     main.straight(w - 2 * r - 70).arc(r, -90).straight(h - 2 * r).arc(r, -90)
     main.expect(start, "the canyon loop")
     # The canyon: red walls either side, the north one the train runs on.
@@ -1032,11 +1028,7 @@ def scene12():
     t = spur_switch3(lv, t, "EastSwitch", 22, 22, stops=("EastStopOuter", "EastStopInner"),
                      box=([0, 1, 25], [26, 3, 52]), guard="EastSwitchGuard")
     t.straight(east_side - 25 - 10 - 10 - 30)
-    main, branch = t.switch2("SouthSiding")
-    branch.arc(30, 30)
-    siding(branch, 26, "SouthSidingStop")
-    switch_box(lv.layout.piece("SouthSiding"), [-5, 1, 28], [12, 3, 58])
-    t = main
+    t = siding_switch2(lv, t, "SouthSiding", 26)
     t.straight(30).arc(35, 90).straight(50).arc(35, 90).straight(5)
     t.expect(hub, "the loop round the star")
     lv.start(Pose(70, half + 40, 90))
@@ -1198,10 +1190,7 @@ def scene19():
 
     def north(t, length):
         t.straight(20)
-        main, branch = t.switch2("FinalNorth", mirror=True)
-        branch.arc(30, -30)
-        siding(branch, 26, "FinalNorthStop")
-        switch_box(lv.layout.piece("FinalNorth"), [5, 1, 28], [12, 3, 58])
+        main = siding_switch2(lv, t, "FinalNorth", 26, mirror=True)
         return hairpin(main.straight(95), 15, 170, 15).straight(5)
 
     # A deep hairpin from the south side into the east half and one from the north side into
